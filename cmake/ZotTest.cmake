@@ -1,0 +1,33 @@
+# One place that registers every test with ctest.
+#   zot_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>]
+#                [LABELS <labels...>] [TIMEOUT <seconds>] [GUI])
+# Tests get the fixture folder and the simulator's path in their environment;
+# GUI tests also run on Qt's offscreen platform.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(zot_add_test)
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(env "ZOT_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(TARGET zotsim)
+    list(APPEND env "ZOTSIM=$<TARGET_FILE:zotsim>")
+    add_dependencies(${T_NAME} zotsim)
+  endif()
+  if(TARGET zotctl)
+    list(APPEND env "ZOTCTL=$<TARGET_FILE:zotctl>")
+    add_dependencies(${T_NAME} zotctl)
+  endif()
+  set(labels ${T_LABELS})
+  if(T_GUI)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND labels gui)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
