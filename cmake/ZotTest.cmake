@@ -1,18 +1,21 @@
 # One place that registers every test with ctest.
 #   zot_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>]
-#                [LABELS <labels...>] [TIMEOUT <seconds>] [GUI])
+#                [LABELS <labels...>] [TIMEOUT <seconds>] [GUI] [OWN_MAIN])
 # Tests get the fixture folder and the simulator's path in their environment;
-# GUI tests also run on Qt's offscreen platform.
+# GUI tests also run on Qt's offscreen platform. OWN_MAIN: the sources bring their own main().
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(zot_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;OWN_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
   set(env "ZOT_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(TARGET zotsim)
     list(APPEND env "ZOTSIM=$<TARGET_FILE:zotsim>")
