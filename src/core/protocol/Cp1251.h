@@ -1,0 +1,11 @@
+#pragma once
+// Conversion between the system's single-byte code page 1251 texts and UTF-8 (the toolkit's
+// texts and the Russian literals of the source).
+
+#include <string>
+
+// Every byte maps to one character; the one unassigned code, 0x98, maps to U+0098.
+std::string Cp1251ToUtf8(const std::string& text);
+
+// Characters with no 1251 code, and malformed UTF-8 sequences, become "?".
+std::string Utf8ToCp1251(const std::string& text);
