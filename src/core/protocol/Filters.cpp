@@ -121,6 +121,15 @@ std::string TrimLeftBlanks(const std::string& text) {
     return text.substr(i);
 }
 
+std::string TrimBlanks(const std::string& text) {
+    std::string t = TrimLeftBlanks(text);
+    size_t n = t.size();
+    while (n > 0 && static_cast<unsigned char>(t[n - 1]) <= kBlankMax)
+        --n;
+    t.resize(n);
+    return t;
+}
+
 std::string FirstWord(const std::string& text) {
     const std::string t = TrimLeftBlanks(text);
     return t.substr(0, t.find(' '));

@@ -49,6 +49,9 @@ int32_t CountOccurrences(const std::string& pattern, const std::string& text);
 // The text without its leading characters of codes 0 to 32.
 std::string TrimLeftBlanks(const std::string& text);
 
+// The text without its leading and trailing characters of codes 0 to 32.
+std::string TrimBlanks(const std::string& text);
+
 // The first space-separated word after leading blanks.
 std::string FirstWord(const std::string& text);
 

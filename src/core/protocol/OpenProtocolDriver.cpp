@@ -1,0 +1,157 @@
+#include "protocol/OpenProtocolDriver.h"
+
+#include "protocol/Filters.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kHeaderLength = 3;
+constexpr int32_t kCheckLength = 4;
+constexpr int32_t kPayloadOffset = kHeaderLength + kCheckLength;
+constexpr int kShiftCycle = 25;
+const std::string kUnanswered = "@@";
+
+void PutCheckValue(std::vector<uint8_t>& frame, uint32_t value) {
+    for (int i = 0; i < kCheckLength; ++i)
+        frame.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint32_t StoredCheckValue(std::span<const uint8_t> bytes, int32_t offset) {
+    uint32_t v = 0;
+    for (int i = kCheckLength - 1; i >= 0; --i)
+        v = (v << 8) | bytes[offset + i];
+    return v;
+}
+
+// Cuts the padded text into lines of two halves, the lead before the first line.
+std::vector<std::string> DumpLines(std::string text, size_t half, const std::string& lead) {
+    std::vector<std::string> lines;
+    const std::string indent = PadRight("", " ", static_cast<int32_t>(lead.size()));
+    for (size_t at = 0; at < text.size(); at += 2 * half) {
+        lines.push_back((at == 0 ? lead : indent) + text.substr(at, half) + " " +
+                        text.substr(at + half, half));
+    }
+    return lines;
+}
+
+TVarAssignment SplitPair(const std::string& pair) {
+    const size_t eq = pair.find('=');
+    if (eq == std::string::npos) throw EPacketDBFormatError();
+    TVarAssignment a;
+    const size_t colon = pair.find(':');
+    if (colon == std::string::npos) {
+        a.Name = TrimBlanks(pair.substr(0, eq));
+    } else {
+        a.Name = TrimBlanks(pair.substr(0, colon));
+        if (colon < eq) a.Qualifier = TrimBlanks(pair.substr(colon + 1, eq - colon - 1));
+    }
+    a.Value = TrimBlanks(pair.substr(eq + 1));
+    return a;
+}
+
+} // namespace
+
+uint32_t CheckValue(std::span<const uint8_t> buffer, int32_t start, int32_t count) {
+    if (start < 0 || count < 0 || int64_t{start} + count > static_cast<int64_t>(buffer.size()))
+        throw EOpenProtocolFailure();
+    uint32_t value = 0;
+    for (int32_t k = 0; k < count; ++k)
+        value ^= static_cast<uint32_t>(buffer[start + k]) << (k % kShiftCycle);
+    return value;
+}
+
+int32_t FrameLength(uint8_t payloadLength) {
+    return payloadLength == 0 ? kPayloadOffset : payloadLength + kPayloadOffset + kCheckLength;
+}
+
+std::vector<uint8_t> BuildFrame(const ProtocolPacket& packet) {
+    std::vector<uint8_t> frame{packet.Destination, packet.Source, packet.Length};
+    frame.reserve(FrameLength(packet.Length));
+    PutCheckValue(frame, CheckValue(frame, 0, kHeaderLength));
+    if (packet.Length > 0) {
+        frame.insert(frame.end(), packet.Payload.begin(), packet.Payload.begin() + packet.Length);
+        PutCheckValue(frame, CheckValue(frame, kPayloadOffset, packet.Length));
+    }
+    return frame;
+}
+
+bool ParseFrame(std::span<const uint8_t> received, ProtocolPacket& packet) {
+    if (received.size() < static_cast<size_t>(kPayloadOffset) ||
+        CheckValue(received, 0, kHeaderLength) != StoredCheckValue(received, kHeaderLength))
+        return false;
+    packet.Destination = received[0];
+    packet.Source = received[1];
+    packet.Length = received[2];
+    if (packet.Length == 0) return true;
+    if (received.size() < static_cast<size_t>(FrameLength(packet.Length)) ||
+        CheckValue(received, kPayloadOffset, packet.Length) !=
+            StoredCheckValue(received, kPayloadOffset + packet.Length))
+        return false;
+    std::copy_n(received.begin() + kPayloadOffset, packet.Length, packet.Payload.begin());
+    return true;
+}
+
+bool MakeTextPacket(uint8_t source, uint8_t destination, const std::string& text,
+                    ProtocolPacket& packet) {
+    if (text.size() > static_cast<size_t>(MaxRequestText)) return false;
+    packet.Source = source;
+    packet.Destination = destination;
+    packet.Length = static_cast<uint8_t>(text.size() + 2);
+    packet.Payload.fill(0);
+    StringToBuffer(text, std::span(packet.Payload).subspan(2));
+    return true;
+}
+
+std::string PacketText(const ProtocolPacket& packet) {
+    if (packet.Length <= 2) return "";
+    return BytesToStringN(std::span(packet.Payload).subspan(2), packet.Length - 2);
+}
+
+std::string RequestItemText(const TOPVarListItem& item, bool write) {
+    std::string s = item.Name;
+    if (!item.Qualifier.empty()) s += ":" + item.Qualifier;
+    return s + "=" + (write ? item.Value : "??") + ";";
+}
+
+std::vector<TVarAssignment> ParseAssignments(const std::string& text) {
+    std::vector<TVarAssignment> pairs;
+    std::string rest = TrimBlanks(text);
+    for (size_t semicolon; (semicolon = rest.find(';')) != std::string::npos;) {
+        const std::string pair = rest.substr(0, semicolon);
+        rest.erase(0, semicolon + 1);
+        try {
+            pairs.push_back(SplitPair(pair));
+        } catch (const EPacketDBFormatError&) {
+            // a pair without "=" carries nothing; the rest of the text still counts
+        }
+    }
+    return pairs;
+}
+
+void StoreReply(const std::string& text, TOPVarList& list, bool write) {
+    for (const TVarAssignment& a : ParseAssignments(text)) {
+        TOPVarListItem* item = list.Locate(list.IndexOfNameQualifier(a.Name, a.Qualifier));
+        if (item == nullptr) continue;
+        if (a.Value != kUnanswered)
+            item->Value = a.Value;
+        else if (!write)
+            item->Value.clear();
+    }
+}
+
+std::vector<std::string> HexDumpLines(std::span<const uint8_t> bytes, const std::string& lead) {
+    std::string text = BytesToHexText(bytes, static_cast<int32_t>(bytes.size()));
+    while (text.size() % 48 != 0)
+        text += "   ";
+    return DumpLines(std::move(text), 24, lead);
+}
+
+std::vector<std::string> CharDumpLines(std::span<const uint8_t> bytes, const std::string& lead) {
+    std::string text = BytesToString(bytes);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = '.';
+    while (text.size() % 16 != 0)
+        text += ' ';
+    return DumpLines(std::move(text), 8, lead);
+}

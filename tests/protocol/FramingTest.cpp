@@ -1,0 +1,150 @@
+#include "protocol/OpenProtocolDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kDateTimeFrame = {0x01, 0x00, 0x0E, 0x39, 0x00, 0x00, 0x00, 0x00, 0x00,
+                              0x44, 0x41, 0x54, 0x45, 0x54, 0x49, 0x4D, 0x45, 0x3D,
+                              0x3F, 0x3F, 0x3B, 0x78, 0x64, 0x05, 0x00};
+
+ProtocolPacket TextPacket(uint8_t source, uint8_t destination, const std::string& text) {
+    ProtocolPacket p;
+    EXPECT_TRUE(MakeTextPacket(source, destination, text, p));
+    return p;
+}
+
+TEST(FramingTest, DateTimeRequestByteForByte) {
+    const ProtocolPacket p = TextPacket(0, 1, "DATETIME=??;");
+    EXPECT_EQ(p.Length, 14);
+    EXPECT_EQ(BuildFrame(p), kDateTimeFrame);
+    EXPECT_EQ(CheckValue(kDateTimeFrame, 0, 3), 0x00000039u);
+    EXPECT_EQ(CheckValue(kDateTimeFrame, 7, 14), 0x00056478u);
+}
+
+TEST(FramingTest, EmptyPayloadFrame) {
+    ProtocolPacket p;
+    p.Destination = 1;
+    EXPECT_EQ(BuildFrame(p), (Bytes{0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(FrameLength(0), 7);
+    ProtocolPacket back;
+    back.Length = 9;
+    ASSERT_TRUE(ParseFrame(BuildFrame(p), back)); // accepted on its header check alone
+    EXPECT_EQ(back.Destination, 1);
+    EXPECT_EQ(back.Source, 0);
+    EXPECT_EQ(back.Length, 0);
+}
+
+TEST(FramingTest, CheckValueShiftRestartsAtTheTwentySixthByte) {
+    Bytes run(30);
+    std::iota(run.begin(), run.end(), uint8_t{1});
+    EXPECT_EQ(CheckValue(run, 0, 30), 0x1383852Du);
+    // The run is counted from its own first byte.
+    Bytes shifted(37, 0);
+    std::copy(run.begin(), run.end(), shifted.begin() + 7);
+    EXPECT_EQ(CheckValue(shifted, 7, 30), 0x1383852Du);
+    EXPECT_EQ(CheckValue(run, 0, 0), 0u);
+}
+
+TEST(FramingTest, CheckValueRunOutsideTheBufferFails) {
+    const Bytes buf(FrameBufferSize, 0xFF);
+    EXPECT_NO_THROW(CheckValue(buf, 262, 4));
+    EXPECT_THROW(CheckValue(buf, 263, 4), EOpenProtocolFailure);
+    EXPECT_THROW(CheckValue(buf, -1, 2), EOpenProtocolFailure);
+    EXPECT_THROW(CheckValue(buf, 0, INT32_MAX), EOpenProtocolFailure);
+}
+
+TEST(FramingTest, LargestFrameRoundTrips) {
+    ProtocolPacket p;
+    p.Source = 1;
+    p.Destination = 0;
+    p.Length = 255;
+    for (int i = 0; i < 255; ++i)
+        p.Payload[i] = static_cast<uint8_t>(i * 7);
+    const Bytes frame = BuildFrame(p);
+    ASSERT_EQ(frame.size(), 266u);
+    Bytes withTrailer = frame;
+    withTrailer.push_back(0x55); // bytes after the frame are ignored
+    ProtocolPacket back;
+    ASSERT_TRUE(ParseFrame(withTrailer, back));
+    EXPECT_EQ(back.Source, 1);
+    EXPECT_EQ(back.Destination, 0);
+    EXPECT_EQ(back.Payload, p.Payload);
+}
+
+TEST(FramingTest, DamagedOrShortFramesFail) {
+    struct Case {
+        const char* what;
+        size_t keep; // bytes received
+        int flipAt;  // byte to corrupt, -1 for none
+    };
+    const Case cases[] = {
+        {"header check value", 25, 4}, {"length byte", 25, 2},
+        {"payload byte", 25, 12},      {"payload check value", 25, 22},
+        {"last byte missing", 24, -1}, {"header only", 7, -1},
+        {"three bytes", 3, -1},        {"nothing", 0, -1},
+    };
+    for (const Case& c : cases) {
+        Bytes frame(kDateTimeFrame.begin(), kDateTimeFrame.begin() + c.keep);
+        if (c.flipAt >= 0) frame[c.flipAt] ^= 0x01;
+        ProtocolPacket p;
+        EXPECT_FALSE(ParseFrame(frame, p)) << c.what;
+    }
+    ProtocolPacket p;
+    ASSERT_TRUE(ParseFrame(kDateTimeFrame, p));
+    EXPECT_EQ(PacketText(p), "DATETIME=??;");
+}
+
+TEST(FramingTest, TextPacketLimits) {
+    ProtocolPacket p;
+    ASSERT_TRUE(MakeTextPacket(0, 1, std::string(253, 'x'), p));
+    EXPECT_EQ(p.Length, 255);
+    EXPECT_EQ(PacketText(p), std::string(253, 'x'));
+    p.Length = 0;
+    EXPECT_FALSE(MakeTextPacket(0, 1, std::string(254, 'x'), p));
+    EXPECT_EQ(p.Length, 0);
+    EXPECT_EQ(PacketText(p), "");
+}
+
+TEST(FramingTest, DumpLinesOfTheDateTimeFrame) {
+    const std::vector<std::string> hex = {"-> 01 00 0E 39 00 00 00 00  00 44 41 54 45 54 49 4D ",
+                                          "   45 3D 3F 3F 3B 78 64 05  00                      "};
+    const std::vector<std::string> chars = {" ~ ...9.... .DATETIM", "   E=??;xd. .       "};
+    EXPECT_EQ(HexDumpLines(kDateTimeFrame, "-> "), hex);
+    EXPECT_EQ(CharDumpLines(kDateTimeFrame, " ~ "), chars);
+}
+
+TEST(FramingTest, DumpLineCounts) {
+    struct Case {
+        size_t bytes;
+        size_t lines;
+    };
+    const Case cases[] = {{1, 1}, {16, 1}, {17, 2}, {32, 2}, {266, 17}};
+    for (const Case& c : cases) {
+        Bytes data(c.bytes, 0x41);
+        const auto hex = HexDumpLines(data, "<- ");
+        const auto chars = CharDumpLines(data, " ~ ");
+        ASSERT_EQ(hex.size(), c.lines) << c.bytes;
+        ASSERT_EQ(chars.size(), c.lines) << c.bytes;
+        for (const auto& l : hex)
+            EXPECT_EQ(l.size(), 52u);
+        for (const auto& l : chars)
+            EXPECT_EQ(l.size(), 20u);
+    }
+    Bytes sixteen(16);
+    std::iota(sixteen.begin(), sixteen.end(), uint8_t{0x30});
+    EXPECT_EQ(HexDumpLines(sixteen, "<- "),
+              (std::vector<std::string>{"<- 30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F "}));
+    EXPECT_EQ(CharDumpLines(sixteen, " ~ "), (std::vector<std::string>{" ~ 01234567 89:;<=>?"}));
+    Bytes seventeen = sixteen;
+    seventeen.push_back(0xC0); // code page bytes are shown as they are
+    EXPECT_EQ(CharDumpLines(seventeen, " ~ ")[1], "   \xC0" + std::string(16, ' '));
+    EXPECT_EQ(HexDumpLines(seventeen, "<- ")[1], "   C0                       "
+                                                 "                        ");
+}
+
+} // namespace
