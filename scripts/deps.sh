@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; quiet and quick when they are present.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libjpeg62-turbo-dev qt6-base-dev libgl-dev fonts-dejavu-core gawk "$@")
+          libjpeg62-turbo-dev qt6-base-dev libgl-dev fonts-dejavu-core fonts-urw-base35 gawk "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,17 @@
+#pragma once
+// The two-bar progress window shown while the archive records are read.
+
+#include "shell/ZOTWaitWindow.h"
+
+class QPushButton;
+
+class TWaitWindow2Btn : public TWaitWindow {
+    Q_OBJECT
+public:
+    explicit TWaitWindow2Btn(QWidget* owner);
+
+    QProgressBar* GlobalWaitProgressBar;
+    QPushButton* CancelBtn; // handed to the driver as its cancel control; kept hidden
+};
+
+extern TWaitWindow2Btn* WaitWindow2Btn;

@@ -1,0 +1,339 @@
+#include "shell/ZOTMain.h"
+
+#include "shell/MessageBoxes.h"
+#include "shell/TransferWaitWindow2.h"
+#include "shell/ZOTAbout.h"
+#include "shell/ZOTWaitWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QString Caption = "ЗОТ-1C 0.7"; // the letter after 1 is the Latin C
+const QString VersionText = "0.7";
+const QString PortUnavailable =
+    "Выбранный последовательный порт недоступен. Попробуйте перенастроить программу.";
+
+constexpr int ClientWidth = 519;
+constexpr int ClientHeight = 381;
+
+// The system's long time format, without a time-zone name.
+QString LongTime(const QTime& time) {
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove('t').replace("  ", " ");
+    return QLocale::system().toString(time, format.trimmed());
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    MainForm = this;
+    setObjectName("MainForm");
+    QFont dialogFont = font();
+    dialogFont.setFamilies({"MS Sans Serif", "Arial", "Nimbus Sans", "Liberation Sans"});
+    dialogFont.setPixelSize(11);
+    QApplication::setFont(dialogFont);
+
+    // 1. Caption and application title.
+    setWindowTitle(Caption);
+    QApplication::setApplicationName(Caption);
+    BuildMenu();
+    BuildToolBar();
+    BuildPages();
+    BuildStatusBar();
+    for (QTabBar* tabs : findChildren<QTabBar*>())
+        tabs->setFont(dialogFont);
+    // 3. Layout of the pages.
+    ArrangeControls();
+
+    // 5. The two progress windows.
+    WaitWindow = new TWaitWindow(this);
+    WaitWindow2Btn = new TWaitWindow2Btn(this);
+
+    // 10-12. Idle, nothing to write yet, pickers at the PC clock.
+    FOperationState = osIdle;
+    DispatchButton->setEnabled(false);
+    DevDate->setDate(QDate::currentDate());
+    DevTime->setTime(QTime::currentTime());
+
+    // 16. About box.
+    AboutForm = new TAboutForm(this);
+
+    ConnectHandlers();
+    ClockTimer = new QTimer(this);
+    ClockTimer->setObjectName("ClockTimer");
+    connect(ClockTimer, &QTimer::timeout, this, &TMainForm::ClockTimerTimer);
+    ClockTimer->start(1000);
+    ClockTimerTimer();
+
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    if (QScreen* screen = QApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this)
+        MainForm = nullptr;
+    WaitWindow = nullptr;
+    WaitWindow2Btn = nullptr;
+    AboutForm = nullptr;
+}
+
+void TMainForm::BuildMenu() {
+    QMenu* file = menuBar()->addMenu("&Файл");
+    file->addAction("&Прочитать конфигурацию");
+    file->addAction("&Сохранить конфигурацию");
+    file->addSeparator();
+    N4 = file->addAction("&Выход");
+    QMenu* settings = menuBar()->addMenu("&Настройки");
+    settings->addAction("&Номер прибора");
+    settings->addSeparator();
+    RS2321 = settings->addAction("Н&астройки RS-232");
+    N2 = menuBar()->addAction("&Уровень доступа");
+    N9 = menuBar()->addAction("&О программе");
+}
+
+void TMainForm::BuildToolBar() {
+    MainToolBar = addToolBar("MainToolBar");
+    MainToolBar->setObjectName("MainToolBar");
+    MainToolBar->setMovable(false);
+    MainToolBar->setFloatable(false);
+    MainToolBar->setFixedHeight(26);
+    MainToolBar->setIconSize(QSize(16, 16));
+    MainToolBar->setStyleSheet("QToolButton { width: 24px; }");
+    auto add = [this](QStyle::StandardPixmap picture, const QString& tip) {
+        QAction* action = MainToolBar->addAction(style()->standardIcon(picture), tip);
+        action->setToolTip(tip);
+        return action;
+    };
+    ToolButton1 = add(QStyle::SP_DialogOpenButton, "Прочитать конфигурацию из файла");
+    ToolButton2 = add(QStyle::SP_DialogSaveButton, "Сохранить конфигурацию в файле");
+    MainToolBar->addSeparator();
+    ToolButton4 = add(QStyle::SP_FileDialogDetailedView, "Изменить номер прибора");
+    MainToolBar->addSeparator();
+    DispatchButton = add(QStyle::SP_ArrowUp, "Записать в прибор");
+    MainToolBar->addSeparator();
+    ToolButton8 = add(QStyle::SP_ArrowDown, "Прочитать из прибора");
+}
+
+void TMainForm::BuildPages() {
+    MainPageControl = new QTabWidget(this);
+    MainPageControl->setObjectName("MainPageControl");
+    MainPageControl->setTabPosition(QTabWidget::West);
+    MainPageControl->setStyleSheet("QTabBar::tab { padding: 8px 3px; }");
+    setCentralWidget(MainPageControl);
+
+    Page1PageControl = new QTabWidget;
+    Page1PageControl->setObjectName("Page1PageControl");
+    Page1PageControl->setDocumentMode(true);
+    Page1PageControl->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
+    Page1PageControl->addTab(BuildCommonPage(), "Общее");
+    Page1PageControl->addTab(new QWidget, "Датчики");
+    Page1PageControl->addTab(new QWidget, "Датчики - Настройка");
+    Page1PageControl->addTab(new QWidget, "Датчики - Измерение");
+    Page1PageControl->addTab(BuildNetPage(), "Настройки");
+
+    ArchivePage = new QWidget;
+    ArchivePage->setObjectName("ArchivePage");
+    new QVBoxLayout(ArchivePage);
+
+    CommTerminalLB = new QListWidget;
+    CommTerminalLB->setObjectName("CommTerminalLB");
+    CommTerminalLB->setUniformItemSizes(true);
+    CommTerminalLB->setStyleSheet("QListWidget::item { height: 13px; }");
+
+    DebugLineTerminalLB = new QListWidget;
+    DebugLineTerminalLB->setObjectName("DebugLineTerminalLB");
+    DebugLineTerminalLB->setUniformItemSizes(true);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setFamilies({"Courier New", "DejaVu Sans Mono", fixed.family()});
+    fixed.setPixelSize(13);
+    DebugLineTerminalLB->setFont(fixed);
+    DebugLineTerminalLB->setStyleSheet("QListWidget::item { height: 16px; }");
+
+    for (QListWidget* list : {CommTerminalLB, DebugLineTerminalLB}) {
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* clear = new QAction("Очистить окно терминала", list);
+        list->addAction(clear);
+        connect(clear, &QAction::triggered, list, &QListWidget::clear);
+    }
+
+    MainPageControl->addTab(Page1PageControl, "Настройки установки");
+    MainPageControl->addTab(ArchivePage, "Архив данных");
+    MainPageControl->addTab(CommTerminalLB, "Терминал");
+    MainPageControl->addTab(DebugLineTerminalLB, "Дамп");
+}
+
+void TMainForm::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("MainStatusBar");
+    bar->setSizeGripEnabled(false);
+    ClockPanel = new QLabel;
+    ClockPanel->setObjectName("ClockPanel");
+    ClockPanel->setFixedWidth(75);
+    ClockPanel->setAlignment(Qt::AlignCenter);
+    ClockPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* emptyPanel = new QLabel;
+    emptyPanel->setFixedWidth(50);
+    emptyPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addWidget(ClockPanel);
+    bar->addWidget(emptyPanel);
+}
+
+// Every page's content fills its page (the page layouts keep it so); the first sub-page
+// of the first page is the one shown when the window opens.
+void TMainForm::ArrangeControls() {
+    for (int page = mpDump; page >= mpSetup; --page)
+        MainPageControl->setCurrentIndex(page);
+    Page1PageControl->setCurrentIndex(spCommon);
+}
+
+void TMainForm::ConnectHandlers() {
+    connect(N4, &QAction::triggered, this, [this] { RunAction(acExit); });
+    connect(RS2321, &QAction::triggered, this, [this] { RunAction(acPortSettings); });
+    connect(N2, &QAction::triggered, this, [this] { RunAction(acAccessLevel); });
+    connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
+    connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
+    connect(ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
+    connect(DispatchButton, &QAction::triggered, this, &TMainForm::DispatchButtonClick);
+    connect(ToolButton8, &QAction::triggered, this, &TMainForm::ToolButton8Click);
+    connect(Page1PageControl, &QTabWidget::currentChanged, this,
+            &TMainForm::Page1PageControlChange);
+}
+
+void TMainForm::ClockTimerTimer() { ClockPanel->setText(LongTime(QTime::currentTime())); }
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    FOperationState = osReading;
+    if (ShowMessage(this, TMsgKind::Confirmation, "Вы действительно хотите покинуть программу?",
+                    TMsgButtons::YesNo) == TMsgAnswer::Yes) {
+        event->accept();
+        return;
+    }
+    FOperationState = osIdle;
+    event->ignore();
+}
+
+void TMainForm::RunReadSubPage(int subPage) {
+    static constexpr unsigned char reads[] = {acReadCommon, acReadSensorSetup, acReadSensorCoefs,
+                                              acReadSensorData, acReadNetSettings};
+    if (subPage >= 0 && subPage < int(std::size(reads)))
+        RunAction(reads[subPage]);
+}
+
+void TMainForm::Page1PageControlChange() {
+    repaint();
+    RunReadSubPage(Page1PageControl->currentIndex());
+}
+
+void TMainForm::ToolButton8Click() {
+    switch (MainPageControl->currentIndex()) {
+    case mpSetup:
+        RunReadSubPage(Page1PageControl->currentIndex());
+        break;
+    case mpArchive:
+        RunAction(acReadArchive);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::DispatchButtonClick() {
+    switch (Page1PageControl->currentIndex()) {
+    case spCommon:
+        RunAction(acWriteCommon);
+        break;
+    case spSensors:
+        RunAction(acWriteSensorSetup);
+        break;
+    case spSensorCoefs:
+        RunAction(acWriteSensorCoefs);
+        break;
+    case spNet:
+        RunAction(acWriteNetSettings);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ToolButton1Click() {
+    if (MainPageControl->currentIndex() == mpArchive)
+        RunAction(acLoadArchiveFile);
+}
+
+void TMainForm::ToolButton2Click() {
+    if (MainPageControl->currentIndex() == mpArchive)
+        RunAction(acSaveArchiveFile);
+}
+
+void TMainForm::RunAction(unsigned char action) {
+    try {
+        switch (action) {
+        case acReadCommon:
+        case acReadNetSettings:
+            RunGeneralRead(action);
+            break;
+        case acWriteCommon:
+        case acSyncClock:
+        case acWriteNetSettings:
+            RunGeneralWrite(action);
+            break;
+        case acPortSettings:
+            RunPortSettings();
+            break;
+        case acAbout:
+            RunAbout();
+            break;
+        case acExit:
+            close();
+            break;
+        // The sensor actions (2, 3, 4, 11, 12), the archive actions (5, 14, 15) and the
+        // access-level action (16) are dispatched here by the files that add them.
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        HideProgressWindows();
+        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : " + QString(error.what()),
+                    TMsgButtons::Yes);
+        FOperationState = osIdle;
+    } catch (...) {
+        HideProgressWindows();
+        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : ", TMsgButtons::Yes);
+        FOperationState = osIdle;
+    }
+}
+
+void TMainForm::RunGeneralRead(unsigned char) {}
+void TMainForm::RunGeneralWrite(unsigned char) {}
+void TMainForm::RunPortSettings() {}
+
+void TMainForm::RunAbout() {
+    AboutForm->SetVersionNumber(VersionText);
+    AboutForm->exec();
+}
+
+void TMainForm::HideProgressWindows() {
+    WaitWindow->hide();
+    WaitWindow2Btn->hide();
+}

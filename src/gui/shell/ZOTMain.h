@@ -1,0 +1,148 @@
+#pragma once
+// The main window: start-up, the command dispatcher, the pages and the exchange lists.
+// Its methods live in several files of this unit: ZOTMain.cpp (window, start-up, commands),
+// ZOTMainPages.cpp (the general and network pages). Pages and commands added later get a file
+// of their own and one case in RunAction.
+
+#include <QMainWindow>
+#include <exception>
+#include <memory>
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TRadioGroup;
+
+// Exceptions of this unit; raised with an empty message.
+struct EMainFormError : std::exception {
+    const char* what() const noexcept override { return ""; }
+};
+struct EUserBreak : EMainFormError {};
+struct EInternalError : EMainFormError {};
+struct ESkipChanges : EMainFormError {};
+
+enum TActionCode : unsigned char {
+    acPortSettings = 0,
+    acReadCommon = 1,
+    acReadSensorSetup = 2,
+    acReadSensorCoefs = 3,
+    acReadSensorData = 4,
+    acReadArchive = 5,
+    acReadNetSettings = 6,
+    acWriteCommon = 8,
+    acSyncClock = 9,
+    acWriteSensorSetup = 11,
+    acWriteSensorCoefs = 12,
+    acWriteNetSettings = 13,
+    acLoadArchiveFile = 14,
+    acSaveArchiveFile = 15,
+    acAccessLevel = 16,
+    acAbout = 17,
+    acExit = 18,
+};
+
+enum TOperationState : unsigned char { osIdle = 0, osReading = 1, osWriting = 2 };
+
+// Indexes of the main pages and of the sub-pages of "Настройки установки".
+enum TMainPage { mpSetup = 0, mpArchive = 1, mpTerminal = 2, mpDump = 3 };
+enum TSubPage { spCommon = 0, spSensors = 1, spSensorCoefs = 2, spSensorData = 3, spNet = 4 };
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    void RunAction(unsigned char action);
+    TOperationState OperationState() const { return FOperationState; }
+
+    // Event handlers named as on the form.
+    void Page1PageControlChange();
+    void ToolButton8Click();
+    void DispatchButtonClick();
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void AnyDataChanged(QObject* control);
+    void ClockTimerTimer();
+
+    // Page routines.
+    void ShowCommonParams();
+    void ShowNetSettings();
+
+    // Menu.
+    QAction* N4; // "&Выход"
+    QAction* RS2321; // "Н&астройки RS-232"
+    QAction* N2; // "&Уровень доступа"
+    QAction* N9; // "&О программе"
+
+    // Toolbar.
+    QToolBar* MainToolBar;
+    QAction* ToolButton1;
+    QAction* ToolButton2;
+    QAction* ToolButton4;
+    QAction* DispatchButton;
+    QAction* ToolButton8;
+
+    // Pages.
+    QTabWidget* MainPageControl;
+    QTabWidget* Page1PageControl;
+    QWidget* ArchivePage; // main page "Архив данных": the archive view goes here
+    QListWidget* CommTerminalLB;
+    QListWidget* DebugLineTerminalLB;
+
+    // Sub-page "Общее".
+    QLabel* NumPanel;
+    QLabel* ResourcePanel;
+    QLabel* StatusPanel;
+    QLabel* ValuePanel1;
+    QLabel* ValuePanel2;
+    QLabel* ValuePanel3;
+    QLabel* ValuePanel4;
+    QDateEdit* DevDate;
+    QTimeEdit* DevTime;
+    QPushButton* SynchroBtn;
+
+    // Sub-page "Настройки".
+    QLineEdit* NetAddressEdit;
+    QLineEdit* NetSpeedEdit;
+    TRadioGroup* EthernetMode;
+    QLineEdit* DTEdit;
+
+    // Status bar and clock.
+    QLabel* ClockPanel;
+    QTimer* ClockTimer;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildPages();
+    QWidget* BuildCommonPage();
+    QWidget* BuildNetPage();
+    void BuildStatusBar();
+    void ArrangeControls();
+    void ConnectHandlers();
+
+    void RunReadSubPage(int subPage);
+    void RunGeneralRead(unsigned char action);
+    void RunGeneralWrite(unsigned char action);
+    void RunPortSettings();
+    void RunAbout();
+    void SyncClock();
+    void HideProgressWindows();
+
+    TOperationState FOperationState = osIdle;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,45 @@
+#include "shell/ZOTWaitWindow.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+TWaitWindow* WaitWindow = nullptr;
+
+TWaitWindow::TWaitWindow(QWidget* owner, int clientHeight)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("WaitWindow");
+    setWindowTitle("Подождите");
+    setFixedSize(544, clientHeight);
+    Frame = new QFrame(this);
+    Frame->setGeometry(0, 0, 544, clientHeight);
+    MessagePanel = new QLabel(Frame);
+    MessagePanel->setObjectName("MessagePanel");
+    MessagePanel->setGeometry(6, 10, 519, 25);
+    MessagePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    MessagePanel->setAlignment(Qt::AlignCenter);
+    MessagePanel->setStyleSheet("color: maroon; font-weight: bold;");
+    WaitProgressBar = AddBar(46);
+    WaitProgressBar->setObjectName("WaitProgressBar");
+}
+
+QProgressBar* TWaitWindow::AddBar(int top) {
+    auto* bar = new QProgressBar(Frame);
+    bar->setGeometry(6, top, 519, 19);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+void TWaitWindow::ShowWithMessage(const QString& text) {
+    MessagePanel->setText(text);
+    if (!isVisible()) {
+        if (QScreen* screen = QApplication::primaryScreen())
+            move(screen->geometry().center() - rect().center());
+        show();
+    }
+    repaint();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The one-bar progress window shown during every read and write of the unit.
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+class TWaitWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TWaitWindow(QWidget* owner, int clientHeight = 93);
+
+    // Shows the text at once, without a modal loop, so it is on screen before the caller blocks.
+    void ShowWithMessage(const QString& text);
+
+    QLabel* MessagePanel;
+    QProgressBar* WaitProgressBar;
+
+protected:
+    void reject() override {} // Esc does not close a progress window
+    QProgressBar* AddBar(int top);
+    QWidget* Frame;
+};
+
+extern TWaitWindow* WaitWindow;
