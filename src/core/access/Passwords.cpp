@@ -1,0 +1,244 @@
+#include "access/Passwords.h"
+
+#include "protocol/Filters.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The scrambling stream is computed in 80-bit extended precision; files written by one build
+// must read on another, so a platform without that format must not build this silently.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the password file stream needs the 80-bit extended format");
+
+// Scrambling constants. Changing any of them makes every existing password file unreadable.
+constexpr unsigned kWeightPeriod = 6;          // seed weight of character i is 2^(i mod 6)
+constexpr long double kByteScale = 1e8L;       // stream byte: trunc(x * 10^8) mod 256
+constexpr long double kMultiplier = 23.0L;     // next x: frac(x * 23 + C)
+constexpr long double kIncrement =             // C = sqrt(2) - 1
+    0.414213562373095048801688724209698078570L;
+
+// A password file is a few lines; anything much larger is not one.
+constexpr long kMaxFileSize = 1 << 20;
+
+class TScrambleStream {
+public:
+    explicit TScrambleStream(const std::string& fileName) {
+        const std::string name = fileName.substr(fileName.find_last_of('/') + 1);
+        for (size_t i = 0; i < name.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+            x_ += std::ldexp(static_cast<long double>(c), static_cast<int>(i % kWeightPeriod));
+        }
+        while (std::trunc(x_) > 0) x_ /= 10;
+    }
+
+    unsigned char Next() {
+        const auto scaled = static_cast<unsigned long long>(std::trunc(x_ * kByteScale));
+        const long double y = x_ * kMultiplier + kIncrement;
+        x_ = y - std::trunc(y);
+        return static_cast<unsigned char>(scaled % 256);
+    }
+
+private:
+    long double x_ = 0;
+};
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return text.substr(i);
+}
+
+std::string UpperLatin(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string Scramble(const std::string& plain, TScrambleStream& stream) {
+    std::string line;
+    for (char c : plain) {
+        if (!line.empty()) line += ' ';
+        line += ByteToHex(static_cast<unsigned char>(c) ^ stream.Next(), true);
+    }
+    return line;
+}
+
+std::string Unscramble(const std::string& line, TScrambleStream& stream) {
+    std::string rest = line;
+    std::string plain;
+    for (std::string token = FirstWord(rest); !token.empty(); token = FirstWord(rest)) {
+        plain += static_cast<char>(HexToByte(token) ^ stream.Next());
+        DropFirstWord(rest);
+    }
+    return plain;
+}
+
+// Whole file into memory; false when it is missing, unreadable or too large.
+bool ReadWholeFile(const std::string& fileName, std::string& text) {
+    std::FILE* f = std::fopen(fileName.c_str(), "rb");
+    if (!f) return false;
+    text.clear();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 &&
+           text.size() + n <= static_cast<size_t>(kMaxFileSize))
+        text.append(buffer, n);
+    const bool ok = !std::ferror(f) && std::feof(f);
+    std::fclose(f);
+    return ok;
+}
+
+mode_t NewFileMode(const std::string& fileName) {
+    struct stat st{};
+    if (::stat(fileName.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the text to a temporary file beside the target, flushes it to disk and renames it over
+// the target, so that a failure at any point leaves the old file as it was.
+bool ReplaceFile(const std::string& fileName, const std::string& text) {
+    std::string temp = fileName + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, NewFileMode(fileName)) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+TPasswords::TPasswords(bool caseSensitive, std::unique_ptr<IEnterPasswordForm> enterPasswordForm,
+                       std::unique_ptr<IPasswordIsIncorrectForm> badPasswordForm)
+    : EnterPasswordForm(std::move(enterPasswordForm)),
+      BadPasswordForm(std::move(badPasswordForm)), Password(std::make_unique<TParamList>()),
+      Privilege(std::make_unique<TParamList>()), CaseSensitive(caseSensitive) {}
+
+bool TPasswords::LoadPasswordsList(const std::string& fileName) { return Load(fileName, true); }
+
+bool TPasswords::SavePasswordsList(const std::string& fileName) const {
+    return Save(fileName, true);
+}
+
+bool TPasswords::LoadSourcePasswordsList(const std::string& fileName) {
+    return Load(fileName, false);
+}
+
+bool TPasswords::SaveSourcePasswordsList(const std::string& fileName) const {
+    return Save(fileName, false);
+}
+
+bool TPasswords::Load(const std::string& fileName, bool scrambled) {
+    Password = std::make_unique<TParamList>();
+    Privilege = std::make_unique<TParamList>();
+    std::string text;
+    if (!ReadWholeFile(fileName, text)) return false;
+    TScrambleStream stream(fileName);
+    // Line by line, at least once: an empty file holds one empty entry. A line end closes its
+    // line, so a final line end starts no further entry.
+    size_t pos = 0;
+    do {
+        const size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end == std::string::npos ? end : end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        pos = end == std::string::npos ? text.size() : end + 1;
+        AddEntry(scrambled ? Unscramble(line, stream) : line);
+    } while (pos < text.size());
+    return true;
+}
+
+// A plain line is the privilege string, a space and the password. A line that starts with that
+// space has an empty privilege string, as the saver writes one.
+void TPasswords::AddEntry(const std::string& plainLine) {
+    std::string privilege;
+    std::string password = plainLine;
+    if (!plainLine.empty() && plainLine[0] == ' ') {
+        password = WithoutLeadingBlanks(plainLine);
+    } else {
+        privilege = FirstWord(plainLine);
+        DropFirstWord(password);
+    }
+    Password->AddString(Normalized(password));
+    Privilege->AddString(privilege);
+}
+
+bool TPasswords::Save(const std::string& fileName, bool scrambled) const {
+    TScrambleStream stream(fileName);
+    std::string text;
+    for (int32_t i = 0; i < Password->Count; ++i) {
+        bool found = false;
+        std::string password, privilege;
+        GetPasswordForIdx(i, found, password);
+        GetPrivilegeForIdx(i, found, privilege);
+        const std::string plain = privilege + " " + password;
+        text += (scrambled ? Scramble(plain, stream) : plain) + "\r\n";
+    }
+    return ReplaceFile(fileName, text);
+}
+
+bool TPasswords::EnterPassword(std::string& password, std::string& privilege) {
+    password.clear();
+    privilege.clear();
+    try {
+        if (!Password || !Privilege || Password->Count != Privilege->Count || !EnterPasswordForm)
+            throw EUserBreak();
+        EnterPasswordForm->SetPassword("");
+        if (!EnterPasswordForm->ShowModal()) throw EUserBreak();
+        password = Normalized(EnterPasswordForm->Password());
+        bool found = false;
+        GetPrivilegeForPassword(password, found, privilege);
+        if (!found) throw EAccessDenided();
+        return true;
+    } catch (const EUserBreak&) {
+        return false;
+    } catch (const EAccessDenided&) {
+        if (BadPasswordForm) BadPasswordForm->ShowModal();
+        return false;
+    }
+}
+
+int32_t TPasswords::GetPasswordIdx(const std::string& password) const {
+    return Password ? Password->IndexOf(Normalized(password)) : -1;
+}
+
+void TPasswords::GetPasswordForIdx(int32_t index, bool& found, std::string& password) const {
+    const TParamListItem* item = Password ? Password->Locate(index) : nullptr;
+    found = item != nullptr;
+    password = found ? item->Name : std::string();
+}
+
+void TPasswords::GetPrivilegeForIdx(int32_t index, bool& found, std::string& privilege) const {
+    const TParamListItem* item = Privilege ? Privilege->Locate(index) : nullptr;
+    found = item != nullptr;
+    privilege = found ? item->Name : std::string();
+}
+
+void TPasswords::GetPrivilegeForPassword(const std::string& password, bool& found,
+                                         std::string& privilege) const {
+    GetPrivilegeForIdx(GetPasswordIdx(password), found, privilege);
+}
+
+std::string TPasswords::Normalized(const std::string& password) const {
+    return CaseSensitive ? password : UpperLatin(password);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The password store: pairs of password and privilege string, kept in a scrambled password file,
+// and the dialog flow that lets the operator choose an access level by password.
+
+#include "protocol/ParamList.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+// Raised inside the store when there is nothing to load or the operator gave up.
+class EUserBreak : public std::exception {};
+// Raised inside the store when a typed password is not in the table.
+class EAccessDenided : public std::exception {};
+
+// The password entry window as the store sees it. Texts are code page 1251.
+class IEnterPasswordForm {
+public:
+    virtual ~IEnterPasswordForm() = default;
+    virtual void SetPassword(const std::string& text) = 0;
+    virtual std::string Password() const = 0;
+    // Shows the window modally; true when it was closed with OK.
+    virtual bool ShowModal() = 0;
+};
+
+// The wrong-password notice as the store sees it.
+class IPasswordIsIncorrectForm {
+public:
+    virtual ~IPasswordIsIncorrectForm() = default;
+    // Shows the notice modally until the operator presses its button.
+    virtual void ShowModal() = 0;
+};
+
+class TPasswords {
+public:
+    // The windows are owned by the store; without them EnterPassword shows nothing and fails.
+    explicit TPasswords(bool caseSensitive,
+                        std::unique_ptr<IEnterPasswordForm> enterPasswordForm = nullptr,
+                        std::unique_ptr<IPasswordIsIncorrectForm> badPasswordForm = nullptr);
+
+    // Scrambled file. Load: false when the file is missing or unreadable, both lists then empty.
+    // Save: replaces the file as a whole; false on an input/output error, the old file intact.
+    bool LoadPasswordsList(const std::string& fileName);
+    bool SavePasswordsList(const std::string& fileName) const;
+    // The same with plain lines: privilege string, one space, password.
+    bool LoadSourcePasswordsList(const std::string& fileName);
+    bool SaveSourcePasswordsList(const std::string& fileName) const;
+
+    // Asks for a password; true when it is known. password gets what was typed (upper-cased
+    // unless CaseSensitive), privilege its privilege string (empty on false).
+    bool EnterPassword(std::string& password, std::string& privilege);
+
+    // Index of the first entry with this password, -1 when none.
+    int32_t GetPasswordIdx(const std::string& password) const;
+    void GetPasswordForIdx(int32_t index, bool& found, std::string& password) const;
+    void GetPrivilegeForIdx(int32_t index, bool& found, std::string& privilege) const;
+    void GetPrivilegeForPassword(const std::string& password, bool& found,
+                                 std::string& privilege) const;
+
+    std::unique_ptr<IEnterPasswordForm> EnterPasswordForm;
+    std::unique_ptr<IPasswordIsIncorrectForm> BadPasswordForm;
+    // Entry i is (Password item i, Privilege item i); both always have the same count.
+    std::unique_ptr<TParamList> Password;
+    std::unique_ptr<TParamList> Privilege;
+    bool CaseSensitive;
+
+private:
+    bool Load(const std::string& fileName, bool scrambled);
+    bool Save(const std::string& fileName, bool scrambled) const;
+    void AddEntry(const std::string& plainLine);
+    std::string Normalized(const std::string& password) const;
+};
