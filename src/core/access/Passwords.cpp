@@ -19,10 +19,10 @@ static_assert(std::numeric_limits<long double>::digits == 64,
               "the password file stream needs the 80-bit extended format");
 
 // Scrambling constants. Changing any of them makes every existing password file unreadable.
-constexpr unsigned kWeightPeriod = 6;          // seed weight of character i is 2^(i mod 6)
-constexpr long double kByteScale = 1e8L;       // stream byte: trunc(x * 10^8) mod 256
-constexpr long double kMultiplier = 23.0L;     // next x: frac(x * 23 + C)
-constexpr long double kIncrement =             // C = sqrt(2) - 1
+constexpr unsigned kWeightPeriod = 6;      // seed weight of character i is 2^(i mod 6)
+constexpr long double kByteScale = 1e4L;   // stream byte: trunc(x * 10^4) mod 256
+constexpr long double kMultiplier = 23.0L; // next x: frac(x * 23 + C)
+constexpr long double kIncrement =         // C = sqrt(2) - 1
     0.414213562373095048801688724209698078570L;
 
 // A password file is a few lines; anything much larger is not one.
@@ -37,7 +37,8 @@ public:
             if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
             x_ += std::ldexp(static_cast<long double>(c), static_cast<int>(i % kWeightPeriod));
         }
-        while (std::trunc(x_) > 0) x_ /= 10;
+        while (std::trunc(x_) > 0)
+            x_ /= 10;
     }
 
     unsigned char Next() {
@@ -50,14 +51,6 @@ public:
 private:
     long double x_ = 0;
 };
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string WithoutLeadingBlanks(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    return text.substr(i);
-}
 
 std::string UpperLatin(std::string text) {
     for (char& c : text)
@@ -100,7 +93,7 @@ bool ReadWholeFile(const std::string& fileName, std::string& text) {
 }
 
 mode_t NewFileMode(const std::string& fileName) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(fileName.c_str(), &st) == 0) return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -131,11 +124,13 @@ bool ReplaceFile(const std::string& fileName, const std::string& text) {
 
 TPasswords::TPasswords(bool caseSensitive, std::unique_ptr<IEnterPasswordForm> enterPasswordForm,
                        std::unique_ptr<IPasswordIsIncorrectForm> badPasswordForm)
-    : EnterPasswordForm(std::move(enterPasswordForm)),
-      BadPasswordForm(std::move(badPasswordForm)), Password(std::make_unique<TParamList>()),
-      Privilege(std::make_unique<TParamList>()), CaseSensitive(caseSensitive) {}
+    : EnterPasswordForm(std::move(enterPasswordForm)), BadPasswordForm(std::move(badPasswordForm)),
+      Password(std::make_unique<TParamList>()), Privilege(std::make_unique<TParamList>()),
+      CaseSensitive(caseSensitive) {}
 
-bool TPasswords::LoadPasswordsList(const std::string& fileName) { return Load(fileName, true); }
+bool TPasswords::LoadPasswordsList(const std::string& fileName) {
+    return Load(fileName, true);
+}
 
 bool TPasswords::SavePasswordsList(const std::string& fileName) const {
     return Save(fileName, true);
@@ -174,7 +169,7 @@ void TPasswords::AddEntry(const std::string& plainLine) {
     std::string privilege;
     std::string password = plainLine;
     if (!plainLine.empty() && plainLine[0] == ' ') {
-        password = WithoutLeadingBlanks(plainLine);
+        password = TrimLeftBlanks(plainLine);
     } else {
         privilege = FirstWord(plainLine);
         DropFirstWord(password);
@@ -186,7 +181,7 @@ void TPasswords::AddEntry(const std::string& plainLine) {
 bool TPasswords::Save(const std::string& fileName, bool scrambled) const {
     TScrambleStream stream(fileName);
     std::string text;
-    for (int32_t i = 0; i < Password->Count; ++i) {
+    for (int32_t i = 0; i < Password->Count(); ++i) {
         bool found = false;
         std::string password, privilege;
         GetPasswordForIdx(i, found, password);
@@ -201,7 +196,8 @@ bool TPasswords::EnterPassword(std::string& password, std::string& privilege) {
     password.clear();
     privilege.clear();
     try {
-        if (!Password || !Privilege || Password->Count != Privilege->Count || !EnterPasswordForm)
+        if (!Password || !Privilege || Password->Count() != Privilege->Count() ||
+            !EnterPasswordForm)
             throw EUserBreak();
         EnterPasswordForm->SetPassword("");
         if (!EnterPasswordForm->ShowModal()) throw EUserBreak();

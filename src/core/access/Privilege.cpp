@@ -39,8 +39,8 @@ TPrivilegeTabs ParsePrivilege(const std::string& privilege, int pageCount, int s
         if (n == 1 && !sub.empty()) Show(tabs.SubPages, NumberOrOne(sub));
     }
     if (!tabs.Pages.empty())
-        tabs.Pages[0] = std::find(tabs.SubPages.begin(), tabs.SubPages.end(), true) !=
-                        tabs.SubPages.end();
+        tabs.Pages[0] =
+            std::find(tabs.SubPages.begin(), tabs.SubPages.end(), true) != tabs.SubPages.end();
     return tabs;
 }
 
