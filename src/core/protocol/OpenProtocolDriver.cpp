@@ -1,8 +1,11 @@
 #include "protocol/OpenProtocolDriver.h"
 
 #include "protocol/Filters.h"
+#include "serial/RS232Channel.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -11,6 +14,8 @@ constexpr int32_t kCheckLength = 4;
 constexpr int32_t kPayloadOffset = kHeaderLength + kCheckLength;
 constexpr int kShiftCycle = 25;
 const std::string kUnanswered = "@@";
+constexpr auto kPauseBeforeExchange = std::chrono::milliseconds(10);
+constexpr size_t kPackingLimit = 127; // packing stops once a request text reaches this
 
 void PutCheckValue(std::vector<uint8_t>& frame, uint32_t value) {
     for (int i = 0; i < kCheckLength; ++i)
@@ -154,4 +159,138 @@ std::vector<std::string> CharDumpLines(std::span<const uint8_t> bytes, const std
     while (text.size() % 16 != 0)
         text += ' ';
     return DumpLines(std::move(text), 8, lead);
+}
+
+TOpenProtocolDriver::TOpenProtocolDriver(TRS232Channel* channel, uint8_t packetMode)
+    : channel_(channel), packetMode_(packetMode) {}
+
+bool TOpenProtocolDriver::ReadVars(uint8_t unit, TOPVarList& list) {
+    return Transact(unit, list, false);
+}
+
+bool TOpenProtocolDriver::WriteVars(uint8_t unit, TOPVarList& list) {
+    return Transact(unit, list, true);
+}
+
+bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
+    cancelled_ = false;
+    exchanged_ = false;
+    bool ok = true;
+    for (int32_t position = 0; position < list.Count();) {
+        const std::string text = NextRequestText(list, position, write);
+        ProtocolPacket request, reply;
+        // A text too long for one frame is never sent cut short: the request fails.
+        if (!MakeTextPacket(ownAddress_, unit, text, request) ||
+            !RunAttempts(request, text, reply)) {
+            ok = false;
+            break;
+        }
+        StoreReply(BytesToStringN(reply.Payload, reply.Length), list, write);
+        SetProgress(static_cast<int32_t>(int64_t{position} * 100 / list.Count()));
+    }
+    ResetProgress();
+    return ok;
+}
+
+std::string TOpenProtocolDriver::NextRequestText(TOPVarList& list, int32_t& position,
+                                                 bool write) const {
+    std::string text = RequestItemText(*list.Locate(position++), write);
+    if (packetMode_ != 0) return text;
+    while (text.size() < kPackingLimit && position < list.Count()) {
+        const std::string item = RequestItemText(*list.Locate(position), write);
+        // An item that would not fit the frame waits for the next request.
+        if (text.size() + item.size() > static_cast<size_t>(MaxRequestText)) break;
+        text += item;
+        ++position;
+    }
+    return text;
+}
+
+bool TOpenProtocolDriver::RunAttempts(const ProtocolPacket& request, const std::string& text,
+                                      ProtocolPacket& reply) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (StopRequested()) return false;
+        const bool ok = Exchange(request, reply);
+        AddTerminalLine("-> " + text);
+        if (ok) {
+            AddTerminalLine("<- " + TrimBlanks(PacketText(reply)));
+            return true;
+        }
+        AddTerminalLine(badChecksum_
+                            ? "<- bad CRC [" + std::to_string(bytesReceived_) + " bytes total]"
+                            : "<- ");
+    }
+    return false;
+}
+
+bool TOpenProtocolDriver::StopRequested() {
+    if (exchanged_ && cancelButton_ != nullptr && cancelButton_->CancelRequested())
+        cancelled_ = true;
+    exchanged_ = true;
+    return cancelled_;
+}
+
+bool TOpenProtocolDriver::Exchange(const ProtocolPacket& request, ProtocolPacket& reply) {
+    badChecksum_ = false;
+    try {
+        std::this_thread::sleep_for(kPauseBeforeExchange);
+        Send(request);
+        Receive(reply);
+        if (reply.Destination != request.Source || reply.Source != request.Destination)
+            throw EOpenProtocolFailure();
+        return true;
+    } catch (const EOpenProtocolFailure&) {
+        return false;
+    }
+}
+
+void TOpenProtocolDriver::Send(const ProtocolPacket& request) {
+    badChecksum_ = false;
+    if (channel_ == nullptr) throw EOpenProtocolFailure();
+    const std::vector<uint8_t> frame = BuildFrame(request);
+    int32_t count = static_cast<int32_t>(frame.size());
+    if (!channel_->Write(frame.data(), count)) throw EOpenProtocolFailure();
+    Dump(std::span(frame).first(std::clamp<size_t>(count, 0, frame.size())), "-> ");
+}
+
+void TOpenProtocolDriver::Receive(ProtocolPacket& reply) {
+    badChecksum_ = false;
+    bytesReceived_ = 0;
+    if (channel_ == nullptr) throw EOpenProtocolFailure();
+    std::array<uint8_t, FrameBufferSize> buffer{};
+    uint32_t count = 0;
+    if (!channel_->Read(buffer.data(), FrameBufferSize, count) || count == 0)
+        throw EOpenProtocolFailure();
+    const auto received = std::span(buffer).first(std::min<size_t>(count, buffer.size()));
+    Dump(received, "<- ");
+    bytesReceived_ = static_cast<int32_t>(received.size());
+    if (!ParseFrame(received, reply)) {
+        badChecksum_ = true;
+        throw EOpenProtocolFailure();
+    }
+}
+
+void TOpenProtocolDriver::Dump(std::span<const uint8_t> bytes, const std::string& lead) {
+    if (bytes.empty()) return;
+    for (const std::string& line : HexDumpLines(bytes, lead))
+        AddDumpLine(line);
+    for (const std::string& line : CharDumpLines(bytes, " ~ "))
+        AddDumpLine(line);
+}
+
+void TOpenProtocolDriver::AddLine(ILineList* list, const std::string& line) {
+    if (list == nullptr) return;
+    if (list->LineCount() > MaxListLines) list->DeleteFirstLine();
+    list->AppendLine(line);
+}
+
+void TOpenProtocolDriver::SetProgress(int32_t percent) {
+    if (progressBar_ == nullptr) return;
+    const int64_t span = int64_t{progressBar_->Max()} - progressBar_->Min();
+    progressBar_->SetPosition(static_cast<int32_t>(progressBar_->Min() + span * percent / 100));
+    progressBar_->RepaintNow();
+}
+
+void TOpenProtocolDriver::ResetProgress() {
+    if (progressBar_ != nullptr) progressBar_->SetPosition(progressBar_->Min());
 }

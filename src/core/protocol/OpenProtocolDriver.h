@@ -99,3 +99,99 @@ std::vector<std::string> HexDumpLines(std::span<const uint8_t> bytes, const std:
 
 // 16 bytes a line as characters (codes below 32 as "."), in two groups of 8.
 std::vector<std::string> CharDumpLines(std::span<const uint8_t> bytes, const std::string& lead);
+
+// ---- What the driver shows its exchanges on ----
+
+// A list of text lines (code page 1251) such as the terminal and dump list boxes.
+class ILineList {
+public:
+    virtual ~ILineList() = default;
+    virtual int32_t LineCount() const = 0;
+    virtual void DeleteFirstLine() = 0;
+    virtual void AppendLine(const std::string& line) = 0;
+};
+
+class IProgressBar {
+public:
+    virtual ~IProgressBar() = default;
+    virtual int32_t Min() const = 0;
+    virtual int32_t Max() const = 0;
+    virtual void SetPosition(int32_t position) = 0;
+    virtual void RepaintNow() = 0;
+};
+
+// Polled by a transaction between two exchanges; true stops the transaction there. An
+// implementation may let its own window handle input before it answers.
+class ICancelControl {
+public:
+    virtual ~ICancelControl() = default;
+    virtual bool CancelRequested() = 0;
+};
+
+// A list holding more lines than this loses its oldest line before a new one is added.
+inline constexpr int32_t MaxListLines = 8096;
+inline constexpr int32_t Attempts = 3;
+
+// Speaks to the units on one serial channel. References to the channel, lists, progress bar
+// and cancel control are not owned; any of them may be null.
+class TOpenProtocolDriver {
+public:
+    // packetMode 1: one variable per request; 0: as many as the packing limit allows.
+    explicit TOpenProtocolDriver(TRS232Channel* channel, uint8_t packetMode = 1);
+
+    void SetChannel(TRS232Channel* channel) { channel_ = channel; }
+    void SetTerminalList(ILineList* list) { terminalList_ = list; }
+    void SetDumpList(ILineList* list) { dumpList_ = list; }
+    void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
+    void SetCancelButton(ICancelControl* cancel) { cancelButton_ = cancel; }
+
+    // Asks unit for every variable of the list and stores the answers. True when every item
+    // was carried in a request that got a valid reply; false when a request failed three
+    // times (or was refused, or the operator cancelled): the transaction stops there, items
+    // answered so far keep their new values.
+    bool ReadVars(uint8_t unit, TOPVarList& list);
+    // Sends every variable with its value and stores what the unit echoes back; as ReadVars.
+    bool WriteVars(uint8_t unit, TOPVarList& list);
+
+    // One attempt: 10 ms pause, the request frame out, one read of the reply, its check values
+    // and addresses tested.
+    bool Exchange(const ProtocolPacket& request, ProtocolPacket& reply);
+
+    void AddTerminalLine(const std::string& line) { AddLine(terminalList_, line); }
+    void AddDumpLine(const std::string& line) { AddLine(dumpList_, line); }
+    void SetProgress(int32_t percent);
+    void ResetProgress();
+
+    uint8_t OwnAddress() const { return ownAddress_; }
+    uint8_t PacketMode() const { return packetMode_; }
+    // The last received frame failed a check value (or was shorter than it announced).
+    bool BadChecksum() const { return badChecksum_; }
+    // Bytes delivered by the last read of the channel.
+    int32_t BytesReceived() const { return bytesReceived_; }
+    // The last transaction was stopped by the cancel control.
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    bool Transact(uint8_t unit, TOPVarList& list, bool write);
+    // The request text of the items from position on; position moves past the items used.
+    std::string NextRequestText(TOPVarList& list, int32_t& position, bool write) const;
+    bool RunAttempts(const ProtocolPacket& request, const std::string& text, ProtocolPacket& reply);
+    // Polls the cancel control before every exchange but a transaction's first.
+    bool StopRequested();
+    void Send(const ProtocolPacket& request);
+    void Receive(ProtocolPacket& reply);
+    void Dump(std::span<const uint8_t> bytes, const std::string& lead);
+    static void AddLine(ILineList* list, const std::string& line);
+
+    TRS232Channel* channel_;
+    ILineList* terminalList_ = nullptr;
+    ILineList* dumpList_ = nullptr;
+    IProgressBar* progressBar_ = nullptr;
+    ICancelControl* cancelButton_ = nullptr;
+    uint8_t ownAddress_ = PCAddress;
+    uint8_t packetMode_;
+    bool badChecksum_ = false;
+    int32_t bytesReceived_ = 0;
+    bool cancelled_ = false;
+    bool exchanged_ = false; // an exchange has run in the current transaction
+};

@@ -1,0 +1,115 @@
+// The driver's own behaviour where no unit is needed: lists, progress, refusals, no channel.
+#include "TestViews.h"
+#include "protocol/OpenProtocolDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DriverOfflineTest, ListKeepsAtMostOneLineBeyondTheLimit) {
+    TestLines lines;
+    TOpenProtocolDriver driver(nullptr);
+    driver.SetTerminalList(&lines);
+    for (int i = 0; i <= MaxListLines; ++i)
+        driver.AddTerminalLine(std::to_string(i));
+    ASSERT_EQ(lines.LineCount(), MaxListLines + 1);
+    EXPECT_EQ(lines.Lines.front(), "0");
+    driver.AddTerminalLine("next");
+    driver.AddTerminalLine("last");
+    EXPECT_EQ(lines.LineCount(), MaxListLines + 1);
+    EXPECT_EQ(lines.Lines.front(), "2");
+    EXPECT_EQ(lines.Lines.back(), "last");
+    driver.AddDumpLine("dropped"); // no dump list bound
+    EXPECT_EQ(lines.Lines.back(), "last");
+}
+
+TEST(DriverOfflineTest, Progress) {
+    struct Case {
+        int32_t min, max, percent, position;
+    };
+    const Case cases[] = {{0, 100, 33, 33},
+                          {10, 20, 50, 15},
+                          {0, 7, 50, 3},
+                          {5, 5, 100, 5},
+                          {0, 1000000, 100, 1000000}};
+    for (const Case& c : cases) {
+        TestBar bar(c.min, c.max);
+        TOpenProtocolDriver driver(nullptr);
+        driver.SetProgressBar(&bar);
+        driver.SetProgress(c.percent);
+        EXPECT_EQ(bar.Positions, std::vector<int32_t>{c.position}) << c.min << ".." << c.max;
+        EXPECT_EQ(bar.Repaints, 1);
+        driver.ResetProgress();
+        EXPECT_EQ(bar.Positions.back(), c.min);
+    }
+}
+
+TEST(DriverOfflineTest, EmptyListSucceedsAtOnce) {
+    TestLines terminal, dump;
+    TestBar bar(0, 100);
+    TOpenProtocolDriver driver(nullptr);
+    driver.SetTerminalList(&terminal);
+    driver.SetDumpList(&dump);
+    driver.SetProgressBar(&bar);
+    TOPVarList empty;
+    EXPECT_TRUE(driver.ReadVars(1, empty));
+    EXPECT_TRUE(driver.WriteVars(1, empty));
+    EXPECT_TRUE(terminal.Lines.empty());
+    EXPECT_TRUE(dump.Lines.empty());
+    EXPECT_EQ(bar.Positions, (std::vector<int32_t>{0, 0}));
+}
+
+TEST(DriverOfflineTest, NoChannelFailsThreeTimesAndKeepsItems) {
+    TestLines terminal, dump;
+    TestBar bar(0, 100);
+    TOpenProtocolDriver driver(nullptr);
+    driver.SetTerminalList(&terminal);
+    driver.SetDumpList(&dump);
+    driver.SetProgressBar(&bar);
+    TOPVarList list;
+    list.AddVar("SERIALN", "", "kept");
+    list.AddVar("FLOW", "", "also kept");
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_EQ(terminal.Lines, (std::vector<std::string>{"-> SERIALN=??;", "<- ", "-> SERIALN=??;",
+                                                        "<- ", "-> SERIALN=??;", "<- "}));
+    EXPECT_TRUE(dump.Lines.empty());
+    EXPECT_FALSE(driver.BadChecksum());
+    EXPECT_EQ(driver.BytesReceived(), 0);
+    EXPECT_EQ(list.Locate(0)->Value, "kept");
+    EXPECT_EQ(list.Locate(1)->Value, "also kept");
+    EXPECT_EQ(bar.Positions, std::vector<int32_t>{0});
+}
+
+TEST(DriverOfflineTest, TooLongRequestIsRefusedBeforeSending) {
+    TestLines terminal;
+    TOpenProtocolDriver driver(nullptr);
+    driver.SetTerminalList(&terminal);
+    TOPVarList list;
+    list.AddVar(std::string(240, 'N'), "", std::string(20, 'v')); // 262 characters written
+    list.AddVar("AFTER", "", "");
+    EXPECT_FALSE(driver.WriteVars(1, list));
+    EXPECT_TRUE(terminal.Lines.empty());
+    EXPECT_EQ(list.Locate(0)->Value, std::string(20, 'v'));
+}
+
+TEST(DriverOfflineTest, CancelStopsBeforeTheNextExchange) {
+    TestLines terminal;
+    TestCancel cancel;
+    cancel.AnswerTrueAfter = 1; // first poll comes before the second exchange
+    TOpenProtocolDriver driver(nullptr);
+    driver.SetTerminalList(&terminal);
+    driver.SetCancelButton(&cancel);
+    TOPVarList list;
+    list.AddVar("A", "", "");
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_TRUE(driver.Cancelled());
+    EXPECT_EQ(terminal.Lines.size(), 2u);
+    EXPECT_EQ(cancel.Polls, 1);
+    cancel.AnswerTrueAfter = 100;
+    terminal.Lines.clear();
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_FALSE(driver.Cancelled());
+    EXPECT_EQ(terminal.Lines.size(), 6u);
+}
+
+} // namespace
