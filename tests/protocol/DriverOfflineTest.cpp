@@ -44,40 +44,37 @@ TEST(DriverOfflineTest, Progress) {
     }
 }
 
-TEST(DriverOfflineTest, EmptyListSucceedsAtOnce) {
-    TestLines terminal, dump;
-    TestBar bar(0, 100);
-    TOpenProtocolDriver driver(nullptr);
-    driver.SetTerminalList(&terminal);
-    driver.SetDumpList(&dump);
-    driver.SetProgressBar(&bar);
+// A driver without a channel, its lines and progress bound to plain objects.
+class UnboundDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { views.Bind(driver); }
+    TOpenProtocolDriver driver{nullptr};
+    DriverViews views;
+};
+
+TEST_F(UnboundDriverTest, EmptyListSucceedsAtOnce) {
     TOPVarList empty;
     EXPECT_TRUE(driver.ReadVars(1, empty));
     EXPECT_TRUE(driver.WriteVars(1, empty));
-    EXPECT_TRUE(terminal.Lines.empty());
-    EXPECT_TRUE(dump.Lines.empty());
-    EXPECT_EQ(bar.Positions, (std::vector<int32_t>{0, 0}));
+    EXPECT_TRUE(views.Terminal.Lines.empty());
+    EXPECT_TRUE(views.Dump.Lines.empty());
+    EXPECT_EQ(views.Bar.Positions, (std::vector<int32_t>{0, 0}));
 }
 
-TEST(DriverOfflineTest, NoChannelFailsThreeTimesAndKeepsItems) {
-    TestLines terminal, dump;
-    TestBar bar(0, 100);
-    TOpenProtocolDriver driver(nullptr);
-    driver.SetTerminalList(&terminal);
-    driver.SetDumpList(&dump);
-    driver.SetProgressBar(&bar);
+TEST_F(UnboundDriverTest, NoChannelFailsThreeTimesAndKeepsItems) {
     TOPVarList list;
     list.AddVar("SERIALN", "", "kept");
     list.AddVar("FLOW", "", "also kept");
     EXPECT_FALSE(driver.ReadVars(1, list));
-    EXPECT_EQ(terminal.Lines, (std::vector<std::string>{"-> SERIALN=??;", "<- ", "-> SERIALN=??;",
-                                                        "<- ", "-> SERIALN=??;", "<- "}));
-    EXPECT_TRUE(dump.Lines.empty());
+    EXPECT_EQ(views.Terminal.Lines,
+              (std::vector<std::string>{"-> SERIALN=??;", "<- ", "-> SERIALN=??;", "<- ",
+                                        "-> SERIALN=??;", "<- "}));
+    EXPECT_TRUE(views.Dump.Lines.empty());
     EXPECT_FALSE(driver.BadChecksum());
     EXPECT_EQ(driver.BytesReceived(), 0);
     EXPECT_EQ(list.Locate(0)->Value, "kept");
     EXPECT_EQ(list.Locate(1)->Value, "also kept");
-    EXPECT_EQ(bar.Positions, std::vector<int32_t>{0});
+    EXPECT_EQ(views.Bar.Positions, std::vector<int32_t>{0});
 }
 
 TEST(DriverOfflineTest, TooLongRequestIsRefusedBeforeSending) {

@@ -30,3 +30,14 @@ struct TestCancel : ICancelControl {
     int Polls = 0;
     bool CancelRequested() override { return ++Polls >= AnswerTrueAfter; }
 };
+
+// The terminal list, dump list and progress bar of one driver.
+struct DriverViews {
+    TestLines Terminal, Dump;
+    TestBar Bar{0, 100};
+    void Bind(TOpenProtocolDriver& driver) {
+        driver.SetTerminalList(&Terminal);
+        driver.SetDumpList(&Dump);
+        driver.SetProgressBar(&Bar);
+    }
+};
