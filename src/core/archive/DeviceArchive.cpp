@@ -1,0 +1,464 @@
+#include "archive/DeviceArchive.h"
+
+#include "serial/AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view TrimLeft(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// The file's split of a line into fields: each field ends at the first pair of spaces, and the
+// next starts after the blanks that follow; the last field is trimmed of blanks.
+template <class Emit> void SplitFields(std::string_view rest, Emit emit) {
+    while (!rest.empty()) {
+        size_t pair = rest.find("  ");
+        if (pair == std::string_view::npos) {
+            emit(TrimLeft(TrimRight(rest)));
+            return;
+        }
+        emit(rest.substr(0, pair));
+        rest = TrimLeft(rest.substr(pair + 2));
+    }
+}
+
+// The caption of a caption line: the text after the column name and the blanks around it.
+std::string_view CaptionOf(std::string_view line) {
+    line = TrimLeft(line);
+    size_t space = line.find(' ');
+    return space == std::string_view::npos ? std::string_view() : TrimLeft(line.substr(space + 1));
+}
+
+// Reads a file line by line in large blocks; a line is handed out without its CR LF (or LF)
+// and stays valid until the next call.
+class TLineReader {
+public:
+    explicit TLineReader(int fd) : fd_(fd), buffer_(1 << 20) {}
+
+    bool Next(std::string_view& line) {
+        for (;;) {
+            const char* begin = buffer_.data() + start_;
+            const void* lf = std::memchr(begin, '\n', end_ - start_);
+            if (lf != nullptr) {
+                size_t length = static_cast<const char*>(lf) - begin;
+                start_ += length + 1;
+                line = Strip(std::string_view(begin, length));
+                return true;
+            }
+            if (eof_) {
+                if (start_ == end_) return false;
+                line = Strip(std::string_view(begin, end_ - start_));
+                start_ = end_;
+                return true;
+            }
+            Fill();
+        }
+    }
+
+    // Starts again at the beginning of the file.
+    void Rewind() {
+        if (::lseek(fd_, 0, SEEK_SET) != 0) throw EFileFormatError();
+        start_ = end_ = 0;
+        eof_ = false;
+    }
+
+private:
+    static std::string_view Strip(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+
+    void Fill() {
+        if (start_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+            end_ -= start_;
+            start_ = 0;
+        }
+        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+        ssize_t n;
+        do n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) throw EFileFormatError();
+        if (n == 0) eof_ = true;
+        end_ += static_cast<size_t>(n);
+    }
+
+    int fd_;
+    std::vector<char> buffer_;
+    size_t start_ = 0;
+    size_t end_ = 0;
+    bool eof_ = false;
+};
+
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : fd_(fd) {}
+    ~TFileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Where the fields of the column line start; record lines written by SaveToFile have their
+// fields at the same positions and the same length as the column line.
+class TColumnPositions {
+public:
+    TColumnPositions(std::string_view columnLine, const std::vector<size_t>& starts)
+        : starts_(starts), length_(columnLine.size()) {
+        usable_ = !starts_.empty() && starts_.front() == 0 && EndsWithPair(columnLine, length_);
+        starts_.push_back(length_);
+    }
+
+    size_t Length() const { return length_; }
+
+    // Splits the line by the positions when it fits them; false when it does not.
+    bool Split(std::string_view line, std::vector<std::string_view>& fields) const {
+        if (!usable_ || line.size() != length_) return false;
+        for (size_t i = 1; i < starts_.size(); ++i)
+            if (!EndsWithPair(line, starts_[i])) return false;
+        fields.clear();
+        for (size_t i = 0; i + 1 < starts_.size(); ++i) {
+            std::string_view field = line.substr(starts_[i], starts_[i + 1] - starts_[i]);
+            while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+            fields.push_back(field);
+        }
+        return true;
+    }
+
+private:
+    static bool EndsWithPair(std::string_view line, size_t end) {
+        return end >= 2 && line[end - 2] == ' ' && line[end - 1] == ' ';
+    }
+
+    std::vector<size_t> starts_;
+    size_t length_;
+    bool usable_ = false;
+};
+
+} // namespace
+
+// ---- Store ----------------------------------------------------------------------------------
+
+uint32_t TDeviceArchive::LayoutOf(const TOPVarList& list) {
+    auto same = [&](const std::vector<std::string>& names) {
+        if (names.size() != static_cast<size_t>(list.Count())) return false;
+        size_t i = 0;
+        for (const TOPVarListItem& item : list.Items())
+            if (names[i++] != item.Name) return false;
+        return true;
+    };
+    if (!records_.empty() && same(layouts_[records_.back().layout]))
+        return records_.back().layout;
+    std::vector<std::string> names;
+    for (const TOPVarListItem& item : list.Items()) names.push_back(item.Name);
+    layouts_.push_back(std::move(names));
+    return static_cast<uint32_t>(layouts_.size() - 1);
+}
+
+void TDeviceArchive::AppendRecord(uint32_t layout, const std::vector<std::string_view>& qualifiers,
+                                  const std::vector<std::string_view>& values) {
+    Record r;
+    r.text = texts_.size();
+    r.firstEnd = ends_.size();
+    r.layout = layout;
+    r.oneQualifier = qualifiers.size() == 1;
+    uint32_t end = 0;
+    auto put = [&](std::string_view text) {
+        texts_.append(text);
+        end += static_cast<uint32_t>(text.size());
+        ends_.push_back(end);
+    };
+    for (std::string_view q : qualifiers) put(q);
+    for (std::string_view v : values) put(v);
+    records_.push_back(r);
+}
+
+void TDeviceArchive::AddRecord(const TOPVarList& list) {
+    std::vector<std::string_view> qualifiers, values;
+    bool shared = true;
+    for (const TOPVarListItem& item : list.Items()) {
+        qualifiers.push_back(item.Qualifier);
+        values.push_back(item.Value);
+        shared = shared && item.Qualifier == qualifiers.front();
+    }
+    if (shared) qualifiers.resize(1);
+    AppendRecord(LayoutOf(list), qualifiers, values);
+    current_.reset();
+    currentIndex_ = -1;
+}
+
+void TDeviceArchive::SetTitleVarList(const TOPVarList& list) { list.CopyTo(titles_); }
+
+void TDeviceArchive::SetReferenceVarList(const TOPVarList& list) { list.CopyTo(references_); }
+
+void TDeviceArchive::Clear() {
+    layouts_ = {};
+    records_ = {};
+    texts_ = {};
+    ends_ = {};
+    current_.reset();
+    currentIndex_ = -1;
+}
+
+const TDeviceArchive::Record* TDeviceArchive::Find(int32_t record, int32_t field) const {
+    if (record < 0 || record >= Count()) return nullptr;
+    const Record& r = records_[record];
+    if (field < 0 || static_cast<size_t>(field) >= layouts_[r.layout].size()) return nullptr;
+    return &r;
+}
+
+std::string_view TDeviceArchive::Text(const Record& r, size_t slot) const {
+    uint32_t start = slot == 0 ? 0 : ends_[r.firstEnd + slot - 1];
+    return std::string_view(texts_).substr(r.text + start, ends_[r.firstEnd + slot] - start);
+}
+
+int32_t TDeviceArchive::FieldCount(int32_t record) const {
+    if (record < 0 || record >= Count()) return 0;
+    return static_cast<int32_t>(layouts_[records_[record].layout].size());
+}
+
+std::string_view TDeviceArchive::Name(int32_t record, int32_t field) const {
+    const Record* r = Find(record, field);
+    return r ? std::string_view(layouts_[r->layout][field]) : std::string_view();
+}
+
+std::string_view TDeviceArchive::Qualifier(int32_t record, int32_t field) const {
+    const Record* r = Find(record, field);
+    if (r == nullptr) return {};
+    return Text(*r, r->oneQualifier ? 0 : field);
+}
+
+std::string_view TDeviceArchive::Value(int32_t record, int32_t field) const {
+    const Record* r = Find(record, field);
+    if (r == nullptr) return {};
+    size_t qualifiers = r->oneQualifier ? 1 : layouts_[r->layout].size();
+    return Text(*r, qualifiers + field);
+}
+
+const TOPVarList* TDeviceArchive::GetRecord(int32_t index) {
+    if (index < 0 || index >= Count()) {
+        current_.reset();
+        currentIndex_ = -1;
+        return nullptr;
+    }
+    if (index != currentIndex_ || !current_) {
+        auto list = std::make_unique<TOPVarList>();
+        for (int32_t f = 0; f < FieldCount(index); ++f)
+            list->AddVar(std::string(Name(index, f)), std::string(Qualifier(index, f)),
+                         std::string(Value(index, f)));
+        current_ = std::move(list);
+        currentIndex_ = index;
+    }
+    return current_.get();
+}
+
+void TDeviceArchive::CopyTo(std::unique_ptr<TDeviceArchive>& target) const {
+    if (!target) target = std::make_unique<TDeviceArchive>();
+    CopyTo(*target);
+}
+
+void TDeviceArchive::CopyTo(TDeviceArchive& target) const {
+    if (&target == this) return;
+    target.Clear();
+    target.layouts_ = layouts_;
+    target.records_ = records_;
+    target.texts_ = texts_;
+    target.ends_ = ends_;
+    target.titles_.reset();
+    target.references_.reset();
+    if (titles_) titles_->CopyTo(target.titles_);
+    if (references_) references_->CopyTo(target.references_);
+}
+
+// ---- Writer ---------------------------------------------------------------------------------
+
+bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
+    if (!titles_) return false;
+    const size_t columns = static_cast<size_t>(titles_->Count());
+
+    std::vector<size_t> widths;
+    for (const TOPVarListItem& item : titles_->Items()) {
+        const std::string& name = item.Name;
+        if (name.empty() || std::ranges::any_of(name, IsBlank)) return false;
+        widths.push_back(name.size());
+    }
+    for (int32_t r = 0; r < Count(); ++r) {
+        size_t fields = std::min<size_t>(columns, FieldCount(r));
+        for (size_t c = 0; c < fields; ++c) {
+            std::string_view value = Value(r, static_cast<int32_t>(c));
+            if (!value.empty() && (value.back() == ' ' || HasLineBreak(value))) return false;
+            widths[c] = std::max(widths[c], value.size());
+        }
+    }
+
+    bool withCaptions = false;
+    try {
+        if (!references_ || static_cast<size_t>(references_->Count()) != columns)
+            throw ECommonError();
+        withCaptions = true;
+        for (const TOPVarListItem& item : references_->Items()) {
+            std::string_view caption = item.Name;
+            if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()) ||
+                HasLineBreak(caption))
+                return false;
+        }
+    } catch (const ECommonError&) {
+        withCaptions = false;
+    }
+
+    size_t nameWidth = 0;
+    for (const TOPVarListItem& item : titles_->Items()) nameWidth = std::max(nameWidth, item.Name.size());
+    size_t lineLength = LineEnd.size();
+    for (size_t w : widths) lineLength += w + 2;
+    size_t size = lineLength * (static_cast<size_t>(Count()) + 1);
+    if (withCaptions) {
+        size += 2 * LineEnd.size();
+        for (const TOPVarListItem& item : references_->Items())
+            size += nameWidth + 2 + item.Name.size() + LineEnd.size();
+    }
+
+    std::string out;
+    out.reserve(size);
+    auto padded = [&out](std::string_view text, size_t width) {
+        out.append(text);
+        out.append(width - text.size(), ' ');
+    };
+    if (withCaptions) {
+        auto caption = references_->Items().begin();
+        for (const TOPVarListItem& item : titles_->Items()) {
+            padded(item.Name, nameWidth + 2);
+            out.append((*caption++).Name);
+            out.append(LineEnd);
+        }
+        out.append(LineEnd);
+        out.append(LineEnd);
+    }
+    size_t c = 0;
+    for (const TOPVarListItem& item : titles_->Items()) padded(item.Name, widths[c++] + 2);
+    out.append(LineEnd);
+    for (int32_t r = 0; r < Count(); ++r) {
+        size_t fields = std::min<size_t>(columns, FieldCount(r));
+        for (c = 0; c < columns; ++c)
+            padded(c < fields ? Value(r, static_cast<int32_t>(c)) : std::string_view(),
+                   widths[c] + 2);
+        out.append(LineEnd);
+    }
+    return ReplaceFileAtomically(fileName, out);
+}
+
+// ---- Reader ---------------------------------------------------------------------------------
+
+bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
+    try {
+        int fd;
+        do fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) throw EFileFormatError();
+        TFileDescriptor guard(fd);
+        struct stat info{};
+        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw EFileFormatError();
+
+        TDeviceArchive loaded;
+        loaded.references_ = std::make_unique<TOPVarList>();
+        TLineReader reader(fd);
+        std::string_view line;
+        bool more = reader.Next(line);
+
+        // A file written without its caption section starts with the column line, whose every
+        // field is followed by two spaces; a caption line ends with its caption. Captions are
+        // taken only when a blank line ends them and either two empty lines follow them (as
+        // written) or the column line has as many names; otherwise the first line is the
+        // column line.
+        auto readColumnLine = [&] {
+            loaded.titles_ = std::make_unique<TOPVarList>();
+            while (more && TrimLeft(line).empty()) more = reader.Next(line);
+            std::vector<size_t> starts;
+            if (more)
+                SplitFields(line, [&](std::string_view field) {
+                    starts.push_back(static_cast<size_t>(field.data() - line.data()));
+                    loaded.titles_->AddVar(std::string(field), "", "");
+                });
+            return starts;
+        };
+        std::vector<size_t> starts;
+        bool captions = more && !line.ends_with("  ");
+        if (captions) {
+            bool ended = false, emptyEnd = false;
+            while (more && !ended) {
+                std::string_view caption = TrimRight(CaptionOf(line));
+                ended = caption.empty();
+                emptyEnd = line.empty();
+                if (!ended) loaded.references_->AddVar(std::string(caption), "", "");
+                more = reader.Next(line);
+            }
+            const bool twoEmptyLines = emptyEnd && more && line.empty();
+            starts = readColumnLine();
+            captions = ended && (twoEmptyLines || starts.size() == static_cast<size_t>(
+                                                                  loaded.references_->Count()));
+        }
+        if (!captions) {
+            loaded.references_ = std::make_unique<TOPVarList>();
+            reader.Rewind();
+            more = reader.Next(line);
+            starts = readColumnLine();
+        }
+        const TColumnPositions positions(more ? line : std::string_view(), starts);
+        const size_t columns = starts.size();
+        if (more) more = reader.Next(line);
+
+        loaded.layouts_.emplace_back();
+        for (const TOPVarListItem& item : loaded.titles_->Items())
+            loaded.layouts_.back().push_back(item.Name);
+        // Reserve from the file's size so the store grows without copying itself.
+        const size_t lineGuess = static_cast<size_t>(info.st_size) / (positions.Length() + 2) + 1;
+        loaded.texts_.reserve(static_cast<size_t>(info.st_size));
+        loaded.ends_.reserve(lineGuess * (columns + 1));
+        loaded.records_.reserve(lineGuess);
+
+        const std::vector<std::string_view> noQualifier(1);
+        std::vector<std::string_view> fields;
+        fields.reserve(columns);
+        for (; more; more = reader.Next(line)) {
+            if (!positions.Split(line, fields)) {
+                fields.clear();
+                bool tooMany = false;
+                SplitFields(line, [&](std::string_view field) {
+                    if (fields.size() == columns) tooMany = true;
+                    else fields.push_back(field);
+                });
+                if (tooMany) throw EFileFormatError();
+                fields.resize(columns);
+            }
+            loaded.AppendRecord(0, noQualifier, fields);
+        }
+
+        *this = std::move(loaded);
+        return true;
+    } catch (const EFileFormatError&) {
+        return false;
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The archive store: records read from the unit or loaded from a .daf file, with the column
+// names and captions, and the .daf writer and reader.
+//
+// Records are kept packed (all texts in one buffer, the column names shared by every record
+// with the same names), so that 100 000 records of 40 columns take about the space of their
+// values; adding, looking up and copying never walk record by record.
+
+#include "protocol/OpenProtocolVarList.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Captions absent or not matching the columns when saving; caught inside SaveToFile.
+class ECommonError : public std::runtime_error {
+public:
+    ECommonError() : std::runtime_error("") {}
+};
+
+// The store's file error: a file that does not exist or cannot be read as an archive.
+class EFileFormatError : public std::runtime_error {
+public:
+    EFileFormatError() : std::runtime_error("") {}
+};
+
+class TDeviceArchive {
+public:
+    TDeviceArchive() = default;
+    TDeviceArchive(const TDeviceArchive&) = delete;
+    TDeviceArchive& operator=(const TDeviceArchive&) = delete;
+    TDeviceArchive(TDeviceArchive&&) = default;
+    TDeviceArchive& operator=(TDeviceArchive&&) = default;
+
+    int32_t Count() const { return static_cast<int32_t>(records_.size()); }
+    // Column names in column order (values unused); null until set.
+    const TOPVarList* TitleVarList() const { return titles_.get(); }
+    // Column captions (caption text in the item name) in column order; null until set.
+    const TOPVarList* ReferenceVarList() const { return references_.get(); }
+
+    // Appends a record holding a copy of the list's names, qualifiers and values.
+    void AddRecord(const TOPVarList& list);
+    void SetTitleVarList(const TOPVarList& list);
+    void SetReferenceVarList(const TOPVarList& list);
+    // Drops every record; the two lists stay.
+    void Clear();
+
+    // The record with this index (0 is the first added) as a list of its own, or null. The list
+    // is a copy owned by the store, valid until the next GetRecord or change of the store.
+    const TOPVarList* GetRecord(int32_t index);
+
+    // Direct reading of record texts without building a list; empty outside the record.
+    int32_t FieldCount(int32_t record) const;
+    std::string_view Name(int32_t record, int32_t field) const;
+    std::string_view Qualifier(int32_t record, int32_t field) const;
+    std::string_view Value(int32_t record, int32_t field) const;
+
+    // Makes target (created when null) a copy of this store: records, then both lists.
+    void CopyTo(std::unique_ptr<TDeviceArchive>& target) const;
+    void CopyTo(TDeviceArchive& target) const;
+
+    // Replaces the store's contents by the archive file; false (store unchanged) when the file
+    // does not exist, cannot be read, or has a record with more fields than columns.
+    bool LoadFromFile(const std::string& fileName);
+    // Writes the archive file, replacing an existing one atomically; false (old file intact)
+    // when it cannot be written or holds a text the file cannot carry back unchanged: a
+    // column name that is empty or has blanks, a caption that is empty or starts with a blank,
+    // a value ending with a space, or a line break anywhere. Values of a record beyond the
+    // last column are not written.
+    bool SaveToFile(const std::string& fileName) const;
+
+private:
+    struct Record {
+        size_t text = 0;          // start of the record's texts in texts_
+        size_t firstEnd = 0;      // its first entry in ends_
+        uint32_t layout = 0;      // its column names in layouts_
+        bool oneQualifier = true; // one qualifier shared by every item, or one per item
+    };
+
+    const Record* Find(int32_t record, int32_t field) const;
+    std::string_view Text(const Record& r, size_t slot) const;
+    uint32_t LayoutOf(const TOPVarList& list);
+    void AppendRecord(uint32_t layout, const std::vector<std::string_view>& qualifiers,
+                      const std::vector<std::string_view>& values);
+
+    friend class TDafReader;
+
+    // Column-name sequences shared by the records (usually one).
+    std::vector<std::vector<std::string>> layouts_;
+    std::vector<Record> records_;
+    // Texts of every record: its qualifier(s), then its values, back to back.
+    std::string texts_;
+    // End of each text, counted from the start of its record's texts.
+    std::vector<uint32_t> ends_;
+    std::unique_ptr<TOPVarList> titles_;
+    std::unique_ptr<TOPVarList> references_;
+    std::unique_ptr<TOPVarList> current_;
+    int32_t currentIndex_ = -1;
+};
