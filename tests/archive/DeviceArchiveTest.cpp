@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <csignal>
 #include <sys/resource.h>
 
 namespace {
@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 using Texts = std::vector<std::string>;
 
-std::string Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
+std::string Cp(const std::string& utf8) {
+    return Utf8ToCp1251(utf8);
+}
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,7 +32,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 std::unique_ptr<TOPVarList> Names(const Texts& names) {
     auto list = std::make_unique<TOPVarList>();
-    for (const std::string& n : names) list->AddVar(n, "", "");
+    for (const std::string& n : names)
+        list->AddVar(n, "", "");
     return list;
 }
 
@@ -45,7 +48,8 @@ std::unique_ptr<TOPVarList> Record(const Texts& names, const Texts& values,
 Texts NamesOf(const TOPVarList* list) {
     Texts out;
     if (list)
-        for (const TOPVarListItem& item : list->Items()) out.push_back(item.Name);
+        for (const TOPVarListItem& item : list->Items())
+            out.push_back(item.Name);
     return out;
 }
 
@@ -124,9 +128,10 @@ TEST(DeviceArchiveFile, RoundTrips) {
         {"plain", three, threeCaptions, {{"01/02/2003 04.05.06", "1.5", "2"}, {"a", "b", "c"}}},
         {"empty values", three, threeCaptions, {{"", "1.5", ""}, {"x", "", "y"}, {"", "", "z"}}},
         {"empty record", three, threeCaptions, {{"", "", ""}, {"1", "2", "3"}, {"", "", ""}}},
-        {"inner spaces", three, threeCaptions,
-         {{"a b", "c  d", "e   f  g"}, {"  lead", "x", "y"}}},
-        {"Cyrillic", three, Texts{Cp("Время"), Cp("Поток ёЁ"), Cp("Я")},
+        {"inner spaces", three, threeCaptions, {{"a b", "c  d", "e   f  g"}, {"  lead", "x", "y"}}},
+        {"Cyrillic",
+         three,
+         Texts{Cp("Время"), Cp("Поток ёЁ"), Cp("Я")},
          {{Cp("пятница"), Cp("нет  данных"), "1"}}},
         {"no caption section", three, std::nullopt, {{"1", "", "3"}, {"", "", ""}}},
         {"captions of another length", three, Texts{"one", "two"}, {{"1", "2", "3"}}},
@@ -141,7 +146,8 @@ TEST(DeviceArchiveFile, RoundTrips) {
         TDeviceArchive saved;
         saved.SetTitleVarList(*Names(c.names));
         if (c.captions) saved.SetReferenceVarList(*Names(*c.captions));
-        for (const Texts& values : c.records) saved.AddRecord(*Record(c.names, values));
+        for (const Texts& values : c.records)
+            saved.AddRecord(*Record(c.names, values));
         ASSERT_TRUE(saved.SaveToFile(dir / "a.daf"));
 
         TDeviceArchive loaded;
@@ -166,20 +172,38 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
     };
     const Case cases[] = {
         {"fewer fields than columns", "A  B  C\r\n1  2\r\n", {"A", "B", "C"}, {}, {{"1", "2", ""}}},
-        {"empty record line", "A  B  \r\n1  2  \r\n\r\n3  4  \r\n", {"A", "B"}, {},
+        {"empty record line",
+         "A  B  \r\n1  2  \r\n\r\n3  4  \r\n",
+         {"A", "B"},
+         {},
          {{"1", "2"}, {"", ""}, {"3", "4"}}},
-        {"shifted fields split at pairs of spaces", "A    B    \r\n1  22  \r\nx y  z\r\n",
-         {"A", "B"}, {}, {{"1", "22"}, {"x y", "z"}}},
+        {"shifted fields split at pairs of spaces",
+         "A    B    \r\n1  22  \r\nx y  z\r\n",
+         {"A", "B"},
+         {},
+         {{"1", "22"}, {"x y", "z"}}},
         {"LF line ends", "A  x\nB  y\n\n\nA  B  \n1  2  \n", {"A", "B"}, {"x", "y"}, {{"1", "2"}}},
         {"last line without line end", "A  B  \r\n1  2", {"A", "B"}, {}, {{"1", "2"}}},
-        {"captions with blanks around", "A   x  y \r\n\r\nA  \r\n1  \r\n", {"A"}, {"x  y"},
+        {"captions with blanks around",
+         "A   x  y \r\n\r\nA  \r\n1  \r\n",
+         {"A"},
+         {"x  y"},
          {{"1"}}},
-        {"spaces after the column line cut off", "A  B  C\r\n1  2\r\n\r\nx  y  z\r\n",
-         {"A", "B", "C"}, {}, {{"1", "2", ""}, {"", "", ""}, {"x", "y", "z"}}},
-        {"captions not matching the columns", "A  x\r\nB  y\r\n\r\n\r\nA  \r\n1  \r\n",
-         {"A"}, {"x", "y"}, {{"1"}}},
+        {"spaces after the column line cut off",
+         "A  B  C\r\n1  2\r\n\r\nx  y  z\r\n",
+         {"A", "B", "C"},
+         {},
+         {{"1", "2", ""}, {"", "", ""}, {"x", "y", "z"}}},
+        {"captions not matching the columns",
+         "A  x\r\nB  y\r\n\r\n\r\nA  \r\n1  \r\n",
+         {"A"},
+         {"x", "y"},
+         {{"1"}}},
         {"caption lines followed by records", "A  B  \r\nx  \r\n", {"A", "B"}, {}, {{"x", ""}}},
-        {"records ended by a blank line", "A  B\r\n1  2\r\n   \r\nC\r\n", {"A", "B"}, {},
+        {"records ended by a blank line",
+         "A  B\r\n1  2\r\n   \r\nC\r\n",
+         {"A", "B"},
+         {},
          {{"1", "2"}, {"", ""}, {"C", ""}}},
         {"empty file", "", {}, {}, {}},
     };
@@ -256,7 +280,8 @@ TEST(DeviceArchiveFile, FailedWriteKeepsTheOldFile) {
     WriteBytes(dir / "a.daf", "old");
     TDeviceArchive archive;
     archive.SetTitleVarList(*Names({"A"}));
-    for (int i = 0; i < 1000; ++i) archive.AddRecord(*Record({"A"}, {"value"}));
+    for (int i = 0; i < 1000; ++i)
+        archive.AddRecord(*Record({"A"}, {"value"}));
 
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);

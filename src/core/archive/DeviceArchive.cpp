@@ -13,19 +13,25 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // The file's split of a line into fields: each field ends at the first pair of spaces, and the
 // next starts after the blanks that follow; the last field is trimmed of blanks.
@@ -95,7 +101,8 @@ private:
         }
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
         ssize_t n;
-        do n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        do
+            n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         while (n < 0 && errno == EINTR);
         if (n < 0) throw EFileFormatError();
         if (n == 0) eof_ = true;
@@ -143,7 +150,8 @@ public:
         fields.clear();
         for (size_t i = 0; i + 1 < starts_.size(); ++i) {
             std::string_view field = line.substr(starts_[i], starts_[i + 1] - starts_[i]);
-            while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+            while (!field.empty() && field.back() == ' ')
+                field.remove_suffix(1);
             fields.push_back(field);
         }
         return true;
@@ -171,10 +179,10 @@ uint32_t TDeviceArchive::LayoutOf(const TOPVarList& list) {
             if (names[i++] != item.Name) return false;
         return true;
     };
-    if (!records_.empty() && same(layouts_[records_.back().layout]))
-        return records_.back().layout;
+    if (!records_.empty() && same(layouts_[records_.back().layout])) return records_.back().layout;
     std::vector<std::string> names;
-    for (const TOPVarListItem& item : list.Items()) names.push_back(item.Name);
+    for (const TOPVarListItem& item : list.Items())
+        names.push_back(item.Name);
     layouts_.push_back(std::move(names));
     return static_cast<uint32_t>(layouts_.size() - 1);
 }
@@ -192,8 +200,10 @@ void TDeviceArchive::AppendRecord(uint32_t layout, const std::vector<std::string
         end += static_cast<uint32_t>(text.size());
         ends_.push_back(end);
     };
-    for (std::string_view q : qualifiers) put(q);
-    for (std::string_view v : values) put(v);
+    for (std::string_view q : qualifiers)
+        put(q);
+    for (std::string_view v : values)
+        put(v);
     records_.push_back(r);
 }
 
@@ -211,9 +221,13 @@ void TDeviceArchive::AddRecord(const TOPVarList& list) {
     currentIndex_ = -1;
 }
 
-void TDeviceArchive::SetTitleVarList(const TOPVarList& list) { list.CopyTo(titles_); }
+void TDeviceArchive::SetTitleVarList(const TOPVarList& list) {
+    list.CopyTo(titles_);
+}
 
-void TDeviceArchive::SetReferenceVarList(const TOPVarList& list) { list.CopyTo(references_); }
+void TDeviceArchive::SetReferenceVarList(const TOPVarList& list) {
+    list.CopyTo(references_);
+}
 
 void TDeviceArchive::Clear() {
     layouts_ = {};
@@ -331,9 +345,11 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
     }
 
     size_t nameWidth = 0;
-    for (const TOPVarListItem& item : titles_->Items()) nameWidth = std::max(nameWidth, item.Name.size());
+    for (const TOPVarListItem& item : titles_->Items())
+        nameWidth = std::max(nameWidth, item.Name.size());
     size_t lineLength = LineEnd.size();
-    for (size_t w : widths) lineLength += w + 2;
+    for (size_t w : widths)
+        lineLength += w + 2;
     size_t size = lineLength * (static_cast<size_t>(Count()) + 1);
     if (withCaptions) {
         size += 2 * LineEnd.size();
@@ -358,7 +374,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         out.append(LineEnd);
     }
     size_t c = 0;
-    for (const TOPVarListItem& item : titles_->Items()) padded(item.Name, widths[c++] + 2);
+    for (const TOPVarListItem& item : titles_->Items())
+        padded(item.Name, widths[c++] + 2);
     out.append(LineEnd);
     for (int32_t r = 0; r < Count(); ++r) {
         size_t fields = std::min<size_t>(columns, FieldCount(r));
@@ -375,11 +392,12 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
 bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
     try {
         int fd;
-        do fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+        do
+            fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) throw EFileFormatError();
         TFileDescriptor guard(fd);
-        struct stat info{};
+        struct stat info {};
         if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw EFileFormatError();
 
         TDeviceArchive loaded;
@@ -395,7 +413,8 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
         // column line.
         auto readColumnLine = [&] {
             loaded.titles_ = std::make_unique<TOPVarList>();
-            while (more && TrimLeft(line).empty()) more = reader.Next(line);
+            while (more && TrimLeft(line).empty())
+                more = reader.Next(line);
             std::vector<size_t> starts;
             if (more)
                 SplitFields(line, [&](std::string_view field) {
@@ -417,8 +436,8 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
             }
             const bool twoEmptyLines = emptyEnd && more && line.empty();
             starts = readColumnLine();
-            captions = ended && (twoEmptyLines || starts.size() == static_cast<size_t>(
-                                                                  loaded.references_->Count()));
+            captions = ended && (twoEmptyLines ||
+                                 starts.size() == static_cast<size_t>(loaded.references_->Count()));
         }
         if (!captions) {
             loaded.references_ = std::make_unique<TOPVarList>();
@@ -447,8 +466,10 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
                 fields.clear();
                 bool tooMany = false;
                 SplitFields(line, [&](std::string_view field) {
-                    if (fields.size() == columns) tooMany = true;
-                    else fields.push_back(field);
+                    if (fields.size() == columns)
+                        tooMany = true;
+                    else
+                        fields.push_back(field);
                 });
                 if (tooMany) throw EFileFormatError();
                 fields.resize(columns);
