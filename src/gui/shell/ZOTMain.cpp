@@ -1,5 +1,8 @@
 #include "shell/ZOTMain.h"
 
+#include "protocol/Cp1251.h"
+#include "serial/ComResourceSetupWindow.h"
+#include "serial/RS232Channel.h"
 #include "shell/MessageBoxes.h"
 #include "shell/TransferWaitWindow2.h"
 #include "shell/ZOTAbout.h"
@@ -28,6 +31,7 @@ namespace {
 
 const QString Caption = "ЗОТ-1C 0.7"; // the letter after 1 is the Latin C
 const QString VersionText = "0.7";
+const std::string SettingsFile = "commport.cfg";
 const QString PortUnavailable =
     "Выбранный последовательный порт недоступен. Попробуйте перенастроить программу.";
 
@@ -40,6 +44,8 @@ QString LongTime(const QTime& time) {
     format.remove('t').replace("  ", " ");
     return QLocale::system().toString(time, format.trimmed());
 }
+
+QString FromCp1251(const char* text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
 
 } // namespace
 
@@ -62,6 +68,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         tabs->setFont(dialogFont);
     // 3. Layout of the pages.
     ArrangeControls();
+
+    // 4. Serial channel with its settings window; settings file; the port.
+    FChannel = std::make_unique<TRS232Channel>(std::make_unique<TComPropertiesWindow>());
+    FChannel->LoadSettings(SettingsFile);
+    OpenPortOrWarn();
 
     // 5. The two progress windows.
     WaitWindow = new TWaitWindow(this);
@@ -94,6 +105,20 @@ TMainForm::~TMainForm() {
     WaitWindow = nullptr;
     WaitWindow2Btn = nullptr;
     AboutForm = nullptr;
+}
+
+// Opens the port from the current settings; the warning when it cannot be opened. A setting
+// that cannot be converted is reported with its message and the port stays unusable.
+void TMainForm::OpenPortOrWarn() {
+    bool opened = false;
+    try {
+        opened = FChannel->Open();
+    } catch (const std::exception& error) {
+        ShowMessage(this, TMsgKind::Error, FromCp1251(error.what()), TMsgButtons::Ok);
+        return;
+    }
+    if (!opened)
+        ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
 }
 
 void TMainForm::BuildMenu() {
@@ -314,7 +339,7 @@ void TMainForm::RunAction(unsigned char action) {
         }
     } catch (const std::exception& error) {
         HideProgressWindows();
-        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : " + QString(error.what()),
+        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : " + FromCp1251(error.what()),
                     TMsgButtons::Yes);
         FOperationState = osIdle;
     } catch (...) {

@@ -21,6 +21,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TRadioGroup;
+class TRS232Channel;
 
 // Exceptions of this unit; raised with an empty message.
 struct EMainFormError : std::exception {
@@ -64,6 +65,7 @@ public:
 
     void RunAction(unsigned char action);
     TOperationState OperationState() const { return FOperationState; }
+    TRS232Channel* Channel() const { return FChannel.get(); }
 
     // Event handlers named as on the form.
     void Page1PageControlChange();
@@ -142,6 +144,9 @@ private:
     void SyncClock();
     void HideProgressWindows();
 
+    void OpenPortOrWarn();
+
+    std::unique_ptr<TRS232Channel> FChannel;
     TOperationState FOperationState = osIdle;
 };
 

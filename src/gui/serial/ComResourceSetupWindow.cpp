@@ -1,0 +1,121 @@
+#include "serial/ComResourceSetupWindow.h"
+
+#include "protocol/Cp1251.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+template <size_t N> QStringList Texts(const std::array<const char*, N>& texts) {
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromLatin1(text);
+    return list;
+}
+
+QString FromHolder(const std::string& text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+std::string ToHolder(const QComboBox* box) {
+    return Utf8ToCp1251(box->currentText().toStdString());
+}
+
+void ShowText(QComboBox* box, const std::string& text) { box->setEditText(FromHolder(text)); }
+
+} // namespace
+
+QStringList PortNameChoices() {
+    QStringList choices = Texts(kPortNumberTexts);
+    QStringList devices;
+    QDir dev("/dev");
+    for (const QString& name :
+         dev.entryList({"ttyS*", "ttyUSB*", "ttyACM*"}, QDir::System | QDir::Files, QDir::Name))
+        devices << dev.filePath(name);
+    QDir byId("/dev/serial/by-id");
+    for (const QString& name : byId.entryList(QDir::System | QDir::Files, QDir::Name))
+        devices << byId.filePath(name);
+    // Numbered devices in numeric order: ttyS2 before ttyS10.
+    std::stable_sort(devices.begin(), devices.end(), [](const QString& a, const QString& b) {
+        auto split = [](const QString& s) {
+            qsizetype digits = s.size();
+            while (digits > 0 && s[digits - 1].isDigit())
+                --digits;
+            return std::pair{s.left(digits), s.mid(digits).toLongLong()};
+        };
+        return split(a) < split(b);
+    });
+    return choices + devices;
+}
+
+TComPropertiesWindow::TComPropertiesWindow()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowStaysOnTopHint) {
+    setObjectName("ComPropertiesDialog");
+    setWindowTitle("Параметры внешнего канала");
+    setFixedSize(260, 225);
+    PortNumCBox = AddField("PortNumCBox", "Номер COM порта", 7, 20, 111, PortNameChoices());
+    SpeedCBox = AddField("SpeedCBox", "Скорость обмена", 143, 20, 111, Texts(kTransferRateTexts));
+    btOK = new QPushButton("OK", this);
+    btOK->setObjectName("btOK");
+    btOK->setGeometry(7, 192, 82, 27);
+    btOK->setDefault(true);
+    btCancel = new QPushButton("Cancel", this);
+    btCancel->setObjectName("btCancel");
+    btCancel->setGeometry(107, 192, 147, 27);
+    btCancel->setAutoDefault(false);
+    StopBitCBox = AddField("StopBitCBox", "Кол-во стоп-битов", 7, 65, 111, Texts(kStopBitsTexts));
+    ParitetCBox = AddField("ParitetCBox", "Четность", 143, 65, 111, Texts(kParitetTexts));
+    PeriodCBox = AddField("PeriodCBox", "Время допустимой задержки на приеме", 7, 107, 247,
+                          Texts(kLatencyPeriodTexts));
+    DTRcontrolCBox = AddField("DTRcontrolCBox", "Бит DTR", 7, 153, 111, Texts(kLineControlTexts));
+    RTScontrolCBox = AddField("RTScontrolCBox", "Бит RTS", 143, 153, 111, Texts(kLineControlTexts));
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    QWidget* const order[] = {PortNumCBox, SpeedCBox,   btOK,           btCancel,      StopBitCBox,
+                              ParitetCBox, PeriodCBox, DTRcontrolCBox, RTScontrolCBox};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+QComboBox* TComPropertiesWindow::AddField(const char* name, const QString& label, int left,
+                                          int top, int width, const QStringList& items) {
+    auto* caption = new QLabel(label, this);
+    caption->setGeometry(left, top - 15, width, 14);
+    auto* box = new QComboBox(this);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setGeometry(left, top, width, 21);
+    // Enter in a field confirms the window, as the OK button does.
+    connect(box->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
+    return box;
+}
+
+bool TComPropertiesWindow::Execute(TComPropertiesDialog& dialog) {
+    PortNumCBox->clear(); // devices plugged in since the last showing are offered too
+    PortNumCBox->addItems(PortNameChoices());
+    ShowText(PortNumCBox, dialog.PortNumber);
+    ShowText(SpeedCBox, dialog.TransferRate);
+    ShowText(StopBitCBox, dialog.StopBits);
+    ShowText(ParitetCBox, dialog.Paritet);
+    ShowText(PeriodCBox, dialog.LatencyPeriod);
+    ShowText(DTRcontrolCBox, dialog.DTRControl);
+    ShowText(RTScontrolCBox, dialog.RTSControl);
+    btOK->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    dialog.PortNumber = ToHolder(PortNumCBox);
+    dialog.TransferRate = ToHolder(SpeedCBox);
+    dialog.StopBits = ToHolder(StopBitCBox);
+    dialog.Paritet = ToHolder(ParitetCBox);
+    dialog.LatencyPeriod = ToHolder(PeriodCBox);
+    dialog.DTRControl = ToHolder(DTRcontrolCBox);
+    dialog.RTSControl = ToHolder(RTScontrolCBox);
+    return true;
+}
