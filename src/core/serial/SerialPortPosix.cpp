@@ -103,6 +103,10 @@ uint8_t ParityOf(tcflag_t cflag) {
     return (cflag & PARODD) ? 1 : 2;
 }
 
+uint8_t StopBitsOf(tcflag_t cflag) {
+    return (cflag & CSTOPB) ? 2 : 0;
+}
+
 tcflag_t ParityFlags(uint8_t parity) {
     static const tcflag_t kFlags[] = {0, PARENB | PARODD, PARENB, PARENB | CMSPAR | PARODD,
                                       PARENB | CMSPAR};
@@ -128,7 +132,7 @@ public:
         config.BaudRate = static_cast<int32_t>(std::min<speed_t>(Reported.c_ospeed, INT32_MAX));
         config.ByteSize = ByteSizeOf(Reported.c_cflag);
         config.Parity = ParityOf(Reported.c_cflag);
-        config.StopBits = (Reported.c_cflag & CSTOPB) ? 2 : 0;
+        config.StopBits = StopBitsOf(Reported.c_cflag);
         return true;
     }
 
@@ -145,9 +149,14 @@ public:
                        IXOFF | IXANY | IMAXBEL | INPCK);
         t.c_oflag &= ~OPOST;
         t.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
-        t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CBAUD | kInputBaudMask);
-        t.c_cflag |= size | ParityFlags(config.Parity) | (config.StopBits == 2 ? CSTOPB : 0) |
-                     kBaudOther | CLOCAL | CREAD;
+        t.c_cflag &= ~(CSIZE | CBAUD | kInputBaudMask);
+        t.c_cflag |= size | kBaudOther | CLOCAL | CREAD;
+        // Parity and stop bits are rewritten only when they change, so that a setting taken
+        // over from the port keeps every bit of it.
+        if (config.Parity != ParityOf(Reported.c_cflag))
+            t.c_cflag = (t.c_cflag & ~(PARENB | PARODD | CMSPAR)) | ParityFlags(config.Parity);
+        if (config.StopBits != StopBitsOf(Reported.c_cflag))
+            t.c_cflag = (t.c_cflag & ~CSTOPB) | (config.StopBits == 2 ? CSTOPB : 0);
         t.c_ispeed = t.c_ospeed = static_cast<speed_t>(config.BaudRate);
         t.c_cc[VMIN] = 1;
         t.c_cc[VTIME] = 0;

@@ -1,0 +1,289 @@
+#include "serial/RS232Channel.h"
+#include "SerialTestSupport.h"
+#include "protocol/Convert.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <functional>
+
+namespace {
+
+// A channel on the slave side of pty with reads of "Approximately 2.5 seconds" at 9600 baud:
+// read interval 20 ms, total 10 ms per byte + 5 ms.
+std::unique_ptr<TRS232Channel> OpenChannel(const PtyPair& pty,
+                                           std::unique_ptr<IComPropertiesView> view = nullptr) {
+    auto channel = std::make_unique<TRS232Channel>(std::move(view));
+    channel->Dialog->PortNumber = pty.SlavePath;
+    channel->Dialog->LatencyPeriod = "Approximately 2.5 seconds";
+    channel->Open();
+    return channel;
+}
+
+std::string AllByteValues() {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<char>(i));
+    return bytes;
+}
+
+TEST(RS232Channel, CreatedNotOpen) {
+    TRS232Channel channel;
+    EXPECT_EQ(channel.State, kChannelNotOpen);
+    EXPECT_EQ(channel.Properties->Dialog, channel.Dialog.get());
+    EXPECT_EQ(channel.Dialog->DTRControl, "Disable");
+    uint8_t buffer[4] = {1, 2, 3, 4};
+    int32_t count = 4;
+    EXPECT_FALSE(channel.Write(buffer, count));
+    EXPECT_EQ(count, 0);
+    uint32_t got = 7;
+    EXPECT_FALSE(channel.Read(buffer, 4, got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(channel.State, kChannelNotOpen);
+}
+
+TEST(RS232Channel, BytesBothWaysUnchanged) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto channel = OpenChannel(pty);
+    ASSERT_EQ(channel->State, kChannelOpen);
+    const std::string bytes = AllByteValues();
+    int32_t count = static_cast<int32_t>(bytes.size());
+    ASSERT_TRUE(channel->Write(reinterpret_cast<const uint8_t*>(bytes.data()), count));
+    EXPECT_EQ(count, 256);
+    EXPECT_EQ(pty.Receive(256), bytes);
+
+    pty.Send(bytes);
+    uint8_t buffer[300];
+    uint32_t got = 0;
+    ASSERT_TRUE(channel->Read(buffer, 256, got));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), bytes);
+}
+
+TEST(RS232Channel, DefaultsOfAFailedLoadOpenAPseudoTerminal) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    TRS232Channel channel;
+    EXPECT_FALSE(channel.LoadSettings("commport.cfg"));
+    channel.Dialog->PortNumber = pty.SlavePath;
+    EXPECT_TRUE(channel.Open());
+    channel.Dialog->DTRControl = channel.Dialog->RTSControl = "Enable";
+    channel.Close();
+    EXPECT_TRUE(channel.Open());
+}
+
+TEST(RS232Channel, OpenFailsOnAMissingPortThenRecovers) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    TRS232Channel channel;
+    channel.Dialog->PortNumber = "/dev/zot-no-such-port";
+    EXPECT_FALSE(channel.Open());
+    EXPECT_EQ(channel.State, kChannelNotOpen);
+    channel.Dialog->PortNumber = pty.SlavePath;
+    EXPECT_TRUE(channel.Open());
+    EXPECT_EQ(channel.State, kChannelOpen);
+}
+
+TEST(RS232Channel, SecondChannelOnTheSamePortIsRefused) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto first = OpenChannel(pty);
+    auto second = OpenChannel(pty);
+    EXPECT_EQ(first->State, kChannelOpen);
+    EXPECT_EQ(second->State, kChannelNotOpen);
+}
+
+TEST(RS232Channel, ConversionErrorLeavesTheStateAlone) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto channel = OpenChannel(pty);
+    ASSERT_EQ(channel->State, kChannelOpen);
+    channel->Dialog->TransferRate = "9600";
+    EXPECT_THROW(channel->Open(), EConvertError);
+    EXPECT_EQ(channel->State, kChannelOpen);
+    channel->Dialog->TransferRate = "0 baud";
+    EXPECT_THROW(channel->Open(), EZeroDivide);
+    EXPECT_EQ(channel->State, kChannelOpen);
+}
+
+TEST(RS232Channel, RefusedArguments) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto channel = OpenChannel(pty);
+    ASSERT_EQ(channel->State, kChannelOpen);
+    int32_t count = 5;
+    EXPECT_FALSE(channel->Write(nullptr, count));
+    EXPECT_EQ(count, 0);
+    uint32_t got = 9;
+    EXPECT_FALSE(channel->Read(nullptr, 5, got));
+    EXPECT_EQ(got, 0u);
+    uint8_t buffer[4] = {};
+    count = -1;
+    EXPECT_FALSE(channel->Write(buffer, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(channel->Read(buffer, -1, got));
+    EXPECT_EQ(channel->State, kChannelOpen);
+    EXPECT_EQ(pty.Receive(1, 100), "");
+}
+
+TEST(RS232Channel, FailedWriteMarksTheChannelFailedUntilReopened) {
+    ScratchProgramDir dir;
+    auto pty = std::make_unique<PtyPair>();
+    auto channel = OpenChannel(*pty);
+    ASSERT_EQ(channel->State, kChannelOpen);
+    pty->HangUp();
+    uint8_t buffer[3] = {1, 2, 3};
+    int32_t count = 3;
+    EXPECT_FALSE(channel->Write(buffer, count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(channel->State, kChannelFailed);
+    uint32_t got = 5;
+    EXPECT_FALSE(channel->Read(buffer, 3, got));
+    EXPECT_EQ(got, 0u);
+    count = 3;
+    EXPECT_FALSE(channel->Write(buffer, count));
+    EXPECT_EQ(channel->State, kChannelFailed);
+
+    pty = std::make_unique<PtyPair>();
+    channel->Dialog->PortNumber = pty->SlavePath;
+    channel->Close();
+    EXPECT_TRUE(channel->Open());
+    count = 3;
+    EXPECT_TRUE(channel->Write(buffer, count));
+    EXPECT_EQ(pty->Receive(3), "\x01\x02\x03");
+}
+
+TEST(RS232Channel, ShortReplyEndsByTheInterval) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto channel = OpenChannel(pty);
+    ASSERT_EQ(channel->State, kChannelOpen);
+    ASSERT_EQ(channel->Properties->Timeouts.ReadIntervalTimeout, 20u);
+    pty.Send("reply");
+    uint8_t buffer[266];
+    uint32_t got = 0;
+    bool ok = false;
+    double ms = ElapsedMs([&] { ok = channel->Read(buffer, 266, got); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "reply");
+    EXPECT_GE(ms, 20);
+    EXPECT_LT(ms, 2000); // well before the total of 2665 ms
+}
+
+TEST(RS232Channel, NoReplyEndsByTheTotal) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto channel = OpenChannel(pty);
+    channel->Dialog->LatencyPeriod = "100 millisecond";
+    channel->Close();
+    ASSERT_TRUE(channel->Open());
+    uint8_t buffer[266];
+    uint32_t got = 9;
+    bool ok = false;
+    double ms = ElapsedMs([&] { ok = channel->Read(buffer, 266, got); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, 0u);
+    EXPECT_GE(ms, 101);
+    EXPECT_LT(ms, 2000);
+}
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+TEST(RS232Channel, HangUpMidReadFailsPromptly) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    auto channel = OpenChannel(pty);
+    channel->Dialog->LatencyPeriod = "Approximately 20 seconds";
+    channel->Dialog->TransferRate = "75 baud"; // read interval 2660 ms
+    channel->Close();
+    ASSERT_TRUE(channel->Open());
+    pid_t pid = fork();
+    if (pid == 0) {
+        usleep(50000);
+        pty.Send("ab");
+        usleep(100000);
+        _exit(0); // the master side closes with the helper
+    }
+    pty.HangUp();
+    uint8_t buffer[266];
+    uint32_t got = 9;
+    bool ok = true;
+    double cpuBefore = CpuMs();
+    double ms = ElapsedMs([&] { ok = channel->Read(buffer, 266, got); });
+    double cpu = CpuMs() - cpuBefore;
+    waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got, 0u);
+    EXPECT_LT(ms, 2000);         // not the 2660 ms interval nor the 21 s total
+    EXPECT_LT(cpu, ms / 2 + 20); // waited, did not spin
+    EXPECT_EQ(channel->State, kChannelOpen);
+    got = 9;
+    ms = ElapsedMs([&] { ok = channel->Read(buffer, 266, got); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got, 0u);
+    EXPECT_LT(ms, 1000);
+}
+
+// Stands for the settings window: edits the texts as an operator would and answers.
+class FakeView : public IComPropertiesView {
+public:
+    bool Execute(TComPropertiesDialog& dialog) override {
+        ++Shown;
+        if (Edit) Edit(dialog);
+        return Answer;
+    }
+    std::function<void(TComPropertiesDialog&)> Edit;
+    bool Answer = false;
+    int Shown = 0;
+};
+
+TEST(RS232Channel, SetupKeepsOkAndRestoresCancel) {
+    auto view = std::make_unique<FakeView>();
+    FakeView& fake = *view;
+    TRS232Channel channel(std::move(view));
+    channel.Dialog->RestoreSnapshot(
+        {"COM2", "1200 baud", "2 bit", "Odd", "25 millisecond", "Enable", "HandShake", "4", "-3"});
+    const TComSnapshot before = channel.Dialog->GetSnapshot();
+    fake.Edit = [](TComPropertiesDialog& d) {
+        d.PortNumber = "my own port";
+        d.Paritet = "Space";
+        d.StopBits = "";
+        d.WriteTimeOutMultiplier = 77;
+    };
+    fake.Answer = false;
+    EXPECT_FALSE(channel.Setup());
+    EXPECT_EQ(channel.Dialog->GetSnapshot(), before);
+
+    fake.Edit = [](TComPropertiesDialog& d) {
+        d.PortNumber = "COM5";
+        d.TransferRate = "";
+    };
+    fake.Answer = true;
+    EXPECT_TRUE(channel.Setup());
+    EXPECT_EQ(channel.Dialog->PortNumber, "COM5");
+    EXPECT_EQ(channel.Dialog->TransferRate, ""); // no default on OK
+    EXPECT_EQ(channel.Dialog->WriteTimeOutMultiplier, 4);
+    EXPECT_EQ(channel.Dialog->WriteTimeOutConstant, -3);
+    EXPECT_EQ(channel.State, kChannelNotOpen); // nothing applied
+
+    fake.Edit = [](TComPropertiesDialog& d) { d.PortNumber = "COM3"; };
+    fake.Answer = false;
+    EXPECT_FALSE(channel.Setup());
+    EXPECT_EQ(channel.Dialog->PortNumber, "COM5");
+    EXPECT_EQ(channel.Dialog->TransferRate, "9600 baud"); // an empty field gets its default
+    EXPECT_EQ(fake.Shown, 3);
+}
+
+TEST(RS232Channel, SetupWithoutAWindow) {
+    TRS232Channel channel;
+    EXPECT_FALSE(channel.Setup());
+    EXPECT_EQ(channel.Dialog->PortNumber, "COM1");
+}
+
+} // namespace
