@@ -137,8 +137,7 @@ struct LineCase {
 // stop bits: enough to tell every parity but even from none.
 TEST(ComProperties, OpenSettingsOnAPseudoTerminal) {
     const LineCase cases[] = {
-        {"9600 baud", "None", "1 bit", "Disable", "Disable", CSTOPB, true, 9600,
-         0},
+        {"9600 baud", "None", "1 bit", "Disable", "Disable", CSTOPB, true, 9600, 0},
         {"75 baud", "Odd", "2 bit", "Enable", "Enable", 0, true, 75, PARODD | CSTOPB},
         {"115200 baud", "Even", "1 bit", "HandShake", "HandShake", PARODD, true, 115200, 0},
         {"250000 baud", "Mark", "2 bit", "Enable", "Disable", 0, true, 250000,

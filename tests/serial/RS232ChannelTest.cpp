@@ -28,6 +28,26 @@ std::string AllByteValues() {
     return bytes;
 }
 
+// A channel open on a fresh pseudo-terminal.
+class OpenChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        channel = OpenChannel(pty);
+        ASSERT_EQ(channel->State, kChannelOpen);
+    }
+    // Reopens with another reply delay and rate.
+    void Reopen(const char* latency, const char* rate = "9600 baud") {
+        channel->Dialog->LatencyPeriod = latency;
+        channel->Dialog->TransferRate = rate;
+        channel->Close();
+        ASSERT_TRUE(channel->Open());
+    }
+
+    ScratchProgramDir dir;
+    PtyPair pty;
+    std::unique_ptr<TRS232Channel> channel;
+};
+
 TEST(RS232Channel, CreatedNotOpen) {
     TRS232Channel channel;
     EXPECT_EQ(channel.State, kChannelNotOpen);
@@ -43,11 +63,7 @@ TEST(RS232Channel, CreatedNotOpen) {
     EXPECT_EQ(channel.State, kChannelNotOpen);
 }
 
-TEST(RS232Channel, BytesBothWaysUnchanged) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto channel = OpenChannel(pty);
-    ASSERT_EQ(channel->State, kChannelOpen);
+TEST_F(OpenChannelTest, BytesBothWaysUnchanged) {
     const std::string bytes = AllByteValues();
     int32_t count = static_cast<int32_t>(bytes.size());
     ASSERT_TRUE(channel->Write(reinterpret_cast<const uint8_t*>(bytes.data()), count));
@@ -85,20 +101,11 @@ TEST(RS232Channel, OpenFailsOnAMissingPortThenRecovers) {
     EXPECT_EQ(channel.State, kChannelOpen);
 }
 
-TEST(RS232Channel, SecondChannelOnTheSamePortIsRefused) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto first = OpenChannel(pty);
-    auto second = OpenChannel(pty);
-    EXPECT_EQ(first->State, kChannelOpen);
-    EXPECT_EQ(second->State, kChannelNotOpen);
+TEST_F(OpenChannelTest, SecondChannelOnTheSamePortIsRefused) {
+    EXPECT_EQ(OpenChannel(pty)->State, kChannelNotOpen);
 }
 
-TEST(RS232Channel, ConversionErrorLeavesTheStateAlone) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto channel = OpenChannel(pty);
-    ASSERT_EQ(channel->State, kChannelOpen);
+TEST_F(OpenChannelTest, ConversionErrorLeavesTheStateAlone) {
     channel->Dialog->TransferRate = "9600";
     EXPECT_THROW(channel->Open(), EConvertError);
     EXPECT_EQ(channel->State, kChannelOpen);
@@ -107,11 +114,7 @@ TEST(RS232Channel, ConversionErrorLeavesTheStateAlone) {
     EXPECT_EQ(channel->State, kChannelOpen);
 }
 
-TEST(RS232Channel, RefusedArguments) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto channel = OpenChannel(pty);
-    ASSERT_EQ(channel->State, kChannelOpen);
+TEST_F(OpenChannelTest, RefusedArguments) {
     int32_t count = 5;
     EXPECT_FALSE(channel->Write(nullptr, count));
     EXPECT_EQ(count, 0);
@@ -127,12 +130,8 @@ TEST(RS232Channel, RefusedArguments) {
     EXPECT_EQ(pty.Receive(1, 100), "");
 }
 
-TEST(RS232Channel, FailedWriteMarksTheChannelFailedUntilReopened) {
-    ScratchProgramDir dir;
-    auto pty = std::make_unique<PtyPair>();
-    auto channel = OpenChannel(*pty);
-    ASSERT_EQ(channel->State, kChannelOpen);
-    pty->HangUp();
+TEST_F(OpenChannelTest, FailedWriteMarksTheChannelFailedUntilReopened) {
+    pty.HangUp();
     uint8_t buffer[3] = {1, 2, 3};
     int32_t count = 3;
     EXPECT_FALSE(channel->Write(buffer, count));
@@ -145,20 +144,16 @@ TEST(RS232Channel, FailedWriteMarksTheChannelFailedUntilReopened) {
     EXPECT_FALSE(channel->Write(buffer, count));
     EXPECT_EQ(channel->State, kChannelFailed);
 
-    pty = std::make_unique<PtyPair>();
-    channel->Dialog->PortNumber = pty->SlavePath;
+    PtyPair other;
+    channel->Dialog->PortNumber = other.SlavePath;
     channel->Close();
     EXPECT_TRUE(channel->Open());
     count = 3;
     EXPECT_TRUE(channel->Write(buffer, count));
-    EXPECT_EQ(pty->Receive(3), "\x01\x02\x03");
+    EXPECT_EQ(other.Receive(3), "\x01\x02\x03");
 }
 
-TEST(RS232Channel, ShortReplyEndsByTheInterval) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto channel = OpenChannel(pty);
-    ASSERT_EQ(channel->State, kChannelOpen);
+TEST_F(OpenChannelTest, ShortReplyEndsByTheInterval) {
     ASSERT_EQ(channel->Properties->Timeouts.ReadIntervalTimeout, 20u);
     pty.Send("reply");
     uint8_t buffer[266];
@@ -171,13 +166,8 @@ TEST(RS232Channel, ShortReplyEndsByTheInterval) {
     EXPECT_LT(ms, 2000); // well before the total of 2665 ms
 }
 
-TEST(RS232Channel, NoReplyEndsByTheTotal) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto channel = OpenChannel(pty);
-    channel->Dialog->LatencyPeriod = "100 millisecond";
-    channel->Close();
-    ASSERT_TRUE(channel->Open());
+TEST_F(OpenChannelTest, NoReplyEndsByTheTotal) {
+    Reopen("100 millisecond");
     uint8_t buffer[266];
     uint32_t got = 9;
     bool ok = false;
@@ -195,14 +185,8 @@ double CpuMs() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-TEST(RS232Channel, HangUpMidReadFailsPromptly) {
-    ScratchProgramDir dir;
-    PtyPair pty;
-    auto channel = OpenChannel(pty);
-    channel->Dialog->LatencyPeriod = "Approximately 20 seconds";
-    channel->Dialog->TransferRate = "75 baud"; // read interval 2660 ms
-    channel->Close();
-    ASSERT_TRUE(channel->Open());
+TEST_F(OpenChannelTest, HangUpMidReadFailsPromptly) {
+    Reopen("Approximately 20 seconds", "75 baud"); // read interval 2660 ms
     pid_t pid = fork();
     if (pid == 0) {
         usleep(50000);
