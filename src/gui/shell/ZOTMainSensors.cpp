@@ -1,0 +1,120 @@
+#include "ZOTMainSensors.h"
+
+#include "protocol/Convert.h"
+#include "protocol/Cp1251.h"
+#include "protocol/Filters.h"
+#include "protocol/OpenProtocolVarList.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// Template positions of STATUS in the settings and measurement templates.
+constexpr int SetupStatusPosition = 6;
+constexpr int DataStatusPosition = 1;
+constexpr int NoStatusPosition = -1;
+
+QString FromDevice(const std::string& text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+std::string ToDevice(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+
+TSensorGrid* PlaceGrid(QWidget* page, TSensorGrid* grid) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    return grid;
+}
+
+} // namespace
+
+std::string SensorStatusText(const std::string& value) {
+    int32_t status = 0;
+    if (!TryStrToInt(value, status)) status = 0;
+    return ByteToHex(static_cast<uint8_t>(status & 0xFF), true);
+}
+
+TSensorPages::TSensorPages(QWidget* setupPage, QWidget* coefPage, QWidget* dataPage,
+                           QObject* parent)
+    : QObject(parent) {
+    const QString number = QString::fromUtf8("№");
+    const QString value = QString::fromUtf8("Значение");
+    const QString status = QString::fromUtf8("Статус");
+    const QString parameter = QString::fromUtf8("Параметр");
+    SensorGrid = PlaceGrid(
+        setupPage, new TSensorGrid("SensorGrid",
+                                   {number, QString::fromUtf8("Активен"),
+                                    QString::fromUtf8("Адрес"), QString::fromUtf8("Канал"),
+                                    parameter, QString::fromUtf8("Позиция"), value, status},
+                                   1, 5, setupPage));
+    SensorGridEx =
+        PlaceGrid(coefPage, new TSensorGrid("SensorGridEx", {number, parameter}, 1, 1, coefPage));
+    SensorGridDat = PlaceGrid(
+        dataPage, new TSensorGrid("SensorGridDat", {number, value, status}, 1, 0, dataPage));
+    for (TSensorGrid* grid : {SensorGrid, SensorGridEx, SensorGridDat}) {
+        connect(grid, &TSensorGrid::KeyUp, this, [this, grid] { SensorGridKeyUp(grid); });
+        connect(grid, &TSensorGrid::MouseUp, this, [this, grid] { SensorGridMouseUp(grid); });
+        connect(grid, &TSensorGrid::CellEdited, this, [this, grid] { emit DataChanged(grid); });
+    }
+}
+
+void TSensorPages::ShowSensorSetup(TSensorTable table) {
+    Fill(*SensorGrid, table, SetupStatusPosition);
+}
+
+void TSensorPages::ShowSensorCoefs(TSensorTable table) {
+    Fill(*SensorGridEx, table, NoStatusPosition);
+}
+
+void TSensorPages::ShowSensorData(TSensorTable table) {
+    Fill(*SensorGridDat, table, DataStatusPosition);
+}
+
+void TSensorPages::Fill(TSensorGrid& grid, TSensorTable table, int statusPosition) {
+    if (!table.List || !table.Template || table.List->Count() == 0 ||
+        table.Template->Count() == 0) {
+        grid.hide();
+        return;
+    }
+    const int32_t width = table.Template->Count();
+    const TOPVarListItem* statusItem = table.Template->Locate(statusPosition);
+    const std::string statusName = statusItem ? statusItem->Name : std::string();
+    grid.SetRowCount(table.List->Count() / width + 1);
+    grid.show();
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        grid.SetCell(0, row, QString::number(row));
+        for (int32_t k = 0; k < width && k + 1 < grid.ColCount(); ++k) {
+            const TOPVarListItem* item = table.List->Locate((row - 1) * width + k);
+            if (!item) continue;
+            const bool isStatus = CountOccurrences(statusName, item->Name) > 0;
+            grid.SetCell(k + 1, row, FromDevice(isStatus ? SensorStatusText(item->Value)
+                                                         : item->Value));
+        }
+    }
+}
+
+void TSensorPages::StoreGridEdits(const QObject* control, TSensorTable table) {
+    TSensorGrid* grid = control == SensorGrid     ? SensorGrid
+                        : control == SensorGridEx ? SensorGridEx
+                                                  : nullptr;
+    if (!grid || !table.List || !table.Template || table.Template->Count() == 0) return;
+    const int32_t width = table.Template->Count();
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        grid->SetCell(0, row, QString::number(row));
+        for (int32_t k = 0; k < width; ++k) {
+            if (!grid->IsEditableColumn(k + 1)) continue;
+            if (TOPVarListItem* item = table.List->Locate((row - 1) * width + k))
+                item->Value = ToDevice(grid->Cell(k + 1, row));
+        }
+    }
+}
+
+void TSensorPages::SensorGridKeyUp(TSensorGrid* grid) {
+    SensorGridMouseUp(grid);
+    emit DataChanged(grid);
+}
+
+void TSensorPages::SensorGridMouseUp(TSensorGrid* grid) {
+    grid->SetEditing(grid->IsEditableColumn(grid->currentColumn()));
+}
