@@ -174,7 +174,8 @@ TEST_F(SensorPagesTest, TypingInChannelReachesTheTableAtOnce) {
     QTest::keyClick(grid, Qt::Key_7);
     QLineEdit* editor = OpenEditor(grid);
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, Utf8("Б9"));
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, Utf8("Б"), Qt::NoModifier);
+    QTest::keyClick(editor, Qt::Key_9);
     // The editor is still open: the table already holds what was typed.
     EXPECT_EQ(setup.Value(4, 2), Utf8ToCp1251("7Б9"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -219,6 +220,7 @@ TEST_F(SensorPagesTest, MeasurementGridIsNeverStored) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

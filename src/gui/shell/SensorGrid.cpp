@@ -66,7 +66,11 @@ void TSensorGrid::SetRowCount(int rows) {
     const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int numberWidth =
         std::max(metrics.horizontalAdvance(headers_.value(0)), metrics.horizontalAdvance("999"));
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     setColumnWidth(0, numberWidth + 4 + 2 * textMargin);
+    // The data columns share the page's width.
+    for (int col = 1; col < columnCount(); ++col)
+        horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
     if (rowCount() > 0 && (!currentIndex().isValid() || currentColumn() == 0))
         setCurrentCell(0, std::min(1, columnCount() - 1));
 }
