@@ -18,7 +18,9 @@
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 std::string SensorName(int sensor, const std::string& name) {
     char tag[16];
@@ -33,9 +35,11 @@ struct Table {
 
     Table(const std::vector<std::string>& names, int sensors,
           std::string (*value)(int sensor, const std::string& name)) {
-        for (const std::string& name : names) Template.AddVar(name, "", "");
+        for (const std::string& name : names)
+            Template.AddVar(name, "", "");
         for (int s = 1; s <= sensors; ++s)
-            for (const std::string& name : names) List.AddVar(SensorName(s, name), "", value(s, name));
+            for (const std::string& name : names)
+                List.AddVar(SensorName(s, name), "", value(s, name));
     }
     TSensorTable View() { return {&List, &Template}; }
     std::string Value(int sensor, int position) {
@@ -53,7 +57,7 @@ std::string DataValue(int sensor, const std::string& name) {
     return name == "STATUS" ? "255" : std::to_string(sensor) + ".5";
 }
 
-const std::vector<std::string> SetupNames = {"ACTIVE", "NETADDRESS", "CHANNEL", "PARAMETR",
+const std::vector<std::string> SetupNames = {"ACTIVE",   "NETADDRESS", "CHANNEL", "PARAMETR",
                                              "POSITION", "VALUE",      "STATUS"};
 
 class SensorPagesTest : public ::testing::Test {
@@ -62,7 +66,8 @@ protected:
     QWidget* pages[3] = {new QWidget(&window), new QWidget(&window), new QWidget(&window)};
     TSensorPages sensors{pages[0], pages[1], pages[2], nullptr};
     Table setup{SetupNames, 32, SetupValue};
-    Table coefs{{"KOEFFICIENT"}, 32, [](int s, const std::string&) { return "1.0" + std::to_string(s); }};
+    Table coefs{
+        {"KOEFFICIENT"}, 32, [](int s, const std::string&) { return "1.0" + std::to_string(s); }};
     Table data{{"VALUE", "STATUS"}, 3, DataValue};
 
     void SetUp() override {
@@ -93,9 +98,10 @@ TEST(SensorStatusText, LowEightBitsAsTwoHexDigits) {
     struct Case {
         const char* value;
         const char* shown;
-    } cases[] = {{"255", "FF"}, {"3", "03"},  {"300", "2C"}, {"abc", "00"},
-                 {"", "00"},    {"0", "00"},  {"-1", "FF"},  {"12x", "00"}};
-    for (const Case& c : cases) EXPECT_EQ(SensorStatusText(c.value), c.shown) << c.value;
+    } cases[] = {{"255", "FF"}, {"3", "03"}, {"300", "2C"}, {"abc", "00"},
+                 {"", "00"},    {"0", "00"}, {"-1", "FF"},  {"12x", "00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SensorStatusText(c.value), c.shown) << c.value;
 }
 
 TEST_F(SensorPagesTest, SettingsGridShowsEverySensorWithStatusInHex) {
@@ -103,9 +109,10 @@ TEST_F(SensorPagesTest, SettingsGridShowsEverySensorWithStatusInHex) {
     ASSERT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->RowCount(), 33);
     ASSERT_EQ(grid->ColCount(), 8);
-    const char* titles[] = {"№",        "Активен",  "Адрес",  "Канал",
+    const char* titles[] = {"№",        "Активен", "Адрес",    "Канал",
                             "Параметр", "Позиция", "Значение", "Статус"};
-    for (int col = 0; col < 8; ++col) EXPECT_EQ(grid->Cell(col, 0), Utf8(titles[col]));
+    for (int col = 0; col < 8; ++col)
+        EXPECT_EQ(grid->Cell(col, 0), Utf8(titles[col]));
     for (int row : {1, 12, 32}) {
         EXPECT_EQ(grid->Cell(0, row), QString::number(row));
         EXPECT_EQ(grid->Cell(3, row), "CH" + QString::number(row));
@@ -200,7 +207,8 @@ TEST_F(SensorPagesTest, KeyReleaseStoresOnlyEditableColumns) {
     TSensorGrid* grid = sensors.SensorGrid;
     setup.List.Locate(7 + 6)->Value = "300"; // shown as 2C after the next fill
     sensors.ShowSensorSetup(setup.View());
-    for (int col = 1; col <= 7; ++col) grid->SetCell(col, 2, "x" + QString::number(col));
+    for (int col = 1; col <= 7; ++col)
+        grid->SetCell(col, 2, "x" + QString::number(col));
     MoveTo(grid, 2, 2);
     for (int position = 0; position < 5; ++position)
         EXPECT_EQ(setup.Value(2, position), "x" + std::to_string(position + 1));

@@ -18,7 +18,9 @@ QString FromDevice(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
 }
 
-std::string ToDevice(const QString& text) { return Utf8ToCp1251(text.toStdString()); }
+std::string ToDevice(const QString& text) {
+    return Utf8ToCp1251(text.toStdString());
+}
 
 TSensorGrid* PlaceGrid(QWidget* page, TSensorGrid* grid) {
     auto* layout = new QVBoxLayout(page);
@@ -42,12 +44,12 @@ TSensorPages::TSensorPages(QWidget* setupPage, QWidget* coefPage, QWidget* dataP
     const QString value = QString::fromUtf8("Значение");
     const QString status = QString::fromUtf8("Статус");
     const QString parameter = QString::fromUtf8("Параметр");
-    SensorGrid = PlaceGrid(
-        setupPage, new TSensorGrid("SensorGrid",
-                                   {number, QString::fromUtf8("Активен"),
-                                    QString::fromUtf8("Адрес"), QString::fromUtf8("Канал"),
-                                    parameter, QString::fromUtf8("Позиция"), value, status},
-                                   1, 5, setupPage));
+    SensorGrid = PlaceGrid(setupPage,
+                           new TSensorGrid("SensorGrid",
+                                           {number, QString::fromUtf8("Активен"),
+                                            QString::fromUtf8("Адрес"), QString::fromUtf8("Канал"),
+                                            parameter, QString::fromUtf8("Позиция"), value, status},
+                                           1, 5, setupPage));
     SensorGridEx =
         PlaceGrid(coefPage, new TSensorGrid("SensorGridEx", {number, parameter}, 1, 1, coefPage));
     SensorGridDat = PlaceGrid(
@@ -88,8 +90,8 @@ void TSensorPages::Fill(TSensorGrid& grid, TSensorTable table, int statusPositio
             const TOPVarListItem* item = table.List->Locate((row - 1) * width + k);
             if (!item) continue;
             const bool isStatus = CountOccurrences(statusName, item->Name) > 0;
-            grid.SetCell(k + 1, row, FromDevice(isStatus ? SensorStatusText(item->Value)
-                                                         : item->Value));
+            grid.SetCell(k + 1, row,
+                         FromDevice(isStatus ? SensorStatusText(item->Value) : item->Value));
         }
     }
 }
