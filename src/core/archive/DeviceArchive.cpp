@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+constexpr size_t BlockSize = 1 << 20;
 
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
@@ -142,18 +143,15 @@ public:
 
     size_t Length() const { return length_; }
 
-    // Splits the line by the positions when it fits them; false when it does not.
-    bool Split(std::string_view line, std::vector<std::string_view>& fields) const {
+    // Field starts and the line's end.
+    const std::vector<size_t>& Bounds() const { return starts_; }
+
+    // Whether the line has its fields at the positions: as long as the column line, and two
+    // spaces before every field start and at the end.
+    bool Fit(std::string_view line) const {
         if (!usable_ || line.size() != length_) return false;
         for (size_t i = 1; i < starts_.size(); ++i)
             if (!EndsWithPair(line, starts_[i])) return false;
-        fields.clear();
-        for (size_t i = 0; i + 1 < starts_.size(); ++i) {
-            std::string_view field = line.substr(starts_[i], starts_[i + 1] - starts_[i]);
-            while (!field.empty() && field.back() == ' ')
-                field.remove_suffix(1);
-            fields.push_back(field);
-        }
         return true;
     }
 
@@ -205,6 +203,21 @@ void TDeviceArchive::AppendRecord(uint32_t layout, const std::vector<std::string
     for (std::string_view v : values)
         put(v);
     records_.push_back(r);
+}
+
+void TDeviceArchive::AppendPieces(std::string_view line, const std::vector<size_t>& bounds) {
+    records_.push_back(Record{texts_.size(), ends_.size(), 0, true});
+    ends_.push_back(0);
+    uint32_t end = 0;
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const char* begin = line.data() + bounds[i];
+        const char* stop = line.data() + bounds[i + 1];
+        while (stop > begin && stop[-1] == ' ')
+            --stop;
+        texts_.append(begin, static_cast<size_t>(stop - begin));
+        end += static_cast<uint32_t>(stop - begin);
+        ends_.push_back(end);
+    }
 }
 
 void TDeviceArchive::AddRecord(const TOPVarList& list) {
@@ -268,9 +281,7 @@ std::string_view TDeviceArchive::Qualifier(int32_t record, int32_t field) const 
 
 std::string_view TDeviceArchive::Value(int32_t record, int32_t field) const {
     const Record* r = Find(record, field);
-    if (r == nullptr) return {};
-    size_t qualifiers = r->oneQualifier ? 1 : layouts_[r->layout].size();
-    return Text(*r, qualifiers + field);
+    return r ? ValueOf(*r, field) : std::string_view();
 }
 
 const TOPVarList* TDeviceArchive::GetRecord(int32_t index) {
@@ -320,12 +331,15 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         if (name.empty() || std::ranges::any_of(name, IsBlank)) return false;
         widths.push_back(name.size());
     }
-    for (int32_t r = 0; r < Count(); ++r) {
-        size_t fields = std::min<size_t>(columns, FieldCount(r));
+    // Line breaks are rare enough to look for value by value only when the texts have one.
+    const bool breaks = HasLineBreak(texts_);
+    for (const Record& r : records_) {
+        size_t fields = std::min(columns, layouts_[r.layout].size());
         for (size_t c = 0; c < fields; ++c) {
-            std::string_view value = Value(r, static_cast<int32_t>(c));
-            if (!value.empty() && (value.back() == ' ' || HasLineBreak(value))) return false;
-            widths[c] = std::max(widths[c], value.size());
+            std::string_view value = ValueOf(r, c);
+            if (value.size() > widths[c]) widths[c] = value.size();
+            if (!value.empty() && value.back() == ' ') return false;
+            if (breaks && HasLineBreak(value)) return false;
         }
     }
 
@@ -344,47 +358,52 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         withCaptions = false;
     }
 
-    size_t nameWidth = 0;
-    for (const TOPVarListItem& item : titles_->Items())
-        nameWidth = std::max(nameWidth, item.Name.size());
-    size_t lineLength = LineEnd.size();
-    for (size_t w : widths)
-        lineLength += w + 2;
-    size_t size = lineLength * (static_cast<size_t>(Count()) + 1);
-    if (withCaptions) {
-        size += 2 * LineEnd.size();
-        for (const TOPVarListItem& item : references_->Items())
-            size += nameWidth + 2 + item.Name.size() + LineEnd.size();
-    }
-
-    std::string out;
-    out.reserve(size);
-    auto padded = [&out](std::string_view text, size_t width) {
-        out.append(text);
-        out.append(width - text.size(), ' ');
+    std::string head;
+    auto padded = [&head](std::string_view text, size_t width) {
+        head.append(text);
+        head.append(width - text.size(), ' ');
     };
     if (withCaptions) {
+        size_t nameWidth = 0;
+        for (const TOPVarListItem& item : titles_->Items())
+            nameWidth = std::max(nameWidth, item.Name.size());
         auto caption = references_->Items().begin();
         for (const TOPVarListItem& item : titles_->Items()) {
             padded(item.Name, nameWidth + 2);
-            out.append((*caption++).Name);
-            out.append(LineEnd);
+            head.append((*caption++).Name).append(LineEnd);
         }
-        out.append(LineEnd);
-        out.append(LineEnd);
+        head.append(LineEnd).append(LineEnd);
     }
+    size_t lineLength = LineEnd.size();
     size_t c = 0;
-    for (const TOPVarListItem& item : titles_->Items())
-        padded(item.Name, widths[c++] + 2);
-    out.append(LineEnd);
-    for (int32_t r = 0; r < Count(); ++r) {
-        size_t fields = std::min<size_t>(columns, FieldCount(r));
-        for (c = 0; c < columns; ++c)
-            padded(c < fields ? Value(r, static_cast<int32_t>(c)) : std::string_view(),
-                   widths[c] + 2);
-        out.append(LineEnd);
+    for (const TOPVarListItem& item : titles_->Items()) {
+        padded(item.Name, widths[c] + 2);
+        lineLength += widths[c++] + 2;
     }
-    return ReplaceFileAtomically(fileName, out);
+    head.append(LineEnd);
+
+    // Record lines are built in a block that is handed to the file whenever it fills.
+    TAtomicFileWriter file(fileName);
+    file.Write(head);
+    std::vector<char> block(std::max(BlockSize, lineLength));
+    size_t used = 0;
+    for (const Record& r : records_) {
+        if (used + lineLength > block.size()) {
+            file.Write(std::string_view(block.data(), used));
+            used = 0;
+        }
+        char* out = block.data() + used;
+        size_t fields = std::min(columns, layouts_[r.layout].size());
+        for (c = 0; c < columns; ++c) {
+            std::string_view value = c < fields ? ValueOf(r, c) : std::string_view();
+            std::memcpy(out, value.data(), value.size());
+            std::memset(out + value.size(), ' ', widths[c] + 2 - value.size());
+            out += widths[c] + 2;
+        }
+        std::memcpy(out, LineEnd.data(), LineEnd.size());
+        used += lineLength;
+    }
+    return file.Write(std::string_view(block.data(), used)) && file.Commit();
 }
 
 // ---- Reader ---------------------------------------------------------------------------------
@@ -460,20 +479,21 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
 
         const std::vector<std::string_view> noQualifier(1);
         std::vector<std::string_view> fields;
-        fields.reserve(columns);
         for (; more; more = reader.Next(line)) {
-            if (!positions.Split(line, fields)) {
-                fields.clear();
-                bool tooMany = false;
-                SplitFields(line, [&](std::string_view field) {
-                    if (fields.size() == columns)
-                        tooMany = true;
-                    else
-                        fields.push_back(field);
-                });
-                if (tooMany) throw EFileFormatError();
-                fields.resize(columns);
+            if (positions.Fit(line)) {
+                loaded.AppendPieces(line, positions.Bounds());
+                continue;
             }
+            fields.clear();
+            bool tooMany = false;
+            SplitFields(line, [&](std::string_view field) {
+                if (fields.size() == columns)
+                    tooMany = true;
+                else
+                    fields.push_back(field);
+            });
+            if (tooMany) throw EFileFormatError();
+            fields.resize(columns);
             loaded.AppendRecord(0, noQualifier, fields);
         }
 

@@ -82,6 +82,15 @@ private:
 
     const Record* Find(int32_t record, int32_t field) const;
     std::string_view Text(const Record& r, size_t slot) const;
+    // Value of a field known to exist.
+    std::string_view ValueOf(const Record& r, size_t field) const {
+        size_t first = r.firstEnd + (r.oneQualifier ? 1 : layouts_[r.layout].size()) + field;
+        return std::string_view(texts_).substr(r.text + ends_[first - 1],
+                                               ends_[first] - ends_[first - 1]);
+    }
+    // Appends a record of the first layout with an empty qualifier whose values are the pieces
+    // of line between consecutive bounds, without their trailing spaces.
+    void AppendPieces(std::string_view line, const std::vector<size_t>& bounds);
     uint32_t LayoutOf(const TOPVarList& list);
     void AppendRecord(uint32_t layout, const std::vector<std::string_view>& qualifiers,
                       const std::vector<std::string_view>& values);
