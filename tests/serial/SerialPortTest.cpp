@@ -2,6 +2,9 @@
 #include "SerialTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <csignal>
 
 namespace {
 
@@ -47,6 +50,32 @@ TEST(SerialPort, ReadEndsAsTheTimeoutsSay) {
         EXPECT_GE(ms, c.minMs) << c.what;
         EXPECT_LT(ms, c.maxMs) << c.what;
     }
+}
+
+volatile sig_atomic_t gSignals = 0;
+
+TEST(SerialPort, SignalsDoNotEndARead) {
+    PtyPair pty;
+    auto port = RawPort(pty, {0, 0, 150, 0, 0});
+    ASSERT_NE(port, nullptr);
+    struct sigaction action {};
+    action.sa_handler = [](int) { gSignals = gSignals + 1; };
+    struct sigaction previous {};
+    sigaction(SIGALRM, &action, &previous); // no SA_RESTART: waits end with EINTR
+    itimerval every2ms{{0, 2000}, {0, 2000}};
+    setitimer(ITIMER_REAL, &every2ms, nullptr);
+    uint8_t buffer[8];
+    uint32_t received = 9;
+    bool ok = false;
+    double ms = ElapsedMs([&] { ok = port->Read(buffer, sizeof buffer, received); });
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_GT(gSignals, 5);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(received, 0u);
+    EXPECT_GE(ms, 150);
+    EXPECT_LT(ms, 2000);
 }
 
 TEST(SerialPort, WriteTimesOutWhenTheOtherSideDoesNotRead) {

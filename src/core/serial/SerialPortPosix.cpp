@@ -35,6 +35,8 @@ constexpr tcflag_t kInputBaudMask = 002003600000;
 
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNever = INT64_MAX;
+// Time-outs longer than this (about 30 years, from negative settings) count as none.
+constexpr uint64_t kLongestWaitMs = 1000000000000;
 
 int64_t NowNs() {
     timespec ts{};
@@ -46,6 +48,7 @@ int64_t NowNs() {
 int64_t TotalEnd(int64_t start, uint32_t multiplier, uint32_t constant, uint32_t count) {
     if (multiplier == 0 && constant == 0) return kNever;
     uint64_t ms = static_cast<uint64_t>(multiplier) * count + constant;
+    if (ms > kLongestWaitMs) return kNever;
     return start + static_cast<int64_t>(ms) * kNsPerMs;
 }
 
