@@ -5,11 +5,46 @@
 // Locate remains valid until the list is destroyed.
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <ranges>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+// Walks the owned item records of a list, giving the records themselves.
+template <class Item, class Base> class TItemIterator {
+public:
+    using value_type = std::remove_const_t<Item>;
+    using difference_type = std::ptrdiff_t;
+    using reference = Item&;
+    using pointer = Item*;
+    using iterator_category = std::forward_iterator_tag;
+
+    TItemIterator() = default;
+    explicit TItemIterator(Base at) : at_(at) {}
+    Item& operator*() const { return **at_; }
+    Item* operator->() const { return at_->get(); }
+    TItemIterator& operator++() {
+        ++at_;
+        return *this;
+    }
+    TItemIterator operator++(int) {
+        TItemIterator before = *this;
+        ++at_;
+        return before;
+    }
+    bool operator==(const TItemIterator& other) const { return at_ == other.at_; }
+
+private:
+    Base at_{};
+};
+
+template <class It> struct TItemRange {
+    It first, last;
+    It begin() const { return first; }
+    It end() const { return last; }
+};
 
 template <class Item> class TIndexedList {
 public:
@@ -31,11 +66,12 @@ public:
 
     // The items in order, for range-for.
     auto Items() const {
-        return items_ | std::views::transform(
-                            [](const std::unique_ptr<Item>& p) -> const Item& { return *p; });
+        using It = TItemIterator<const Item, typename Storage::const_iterator>;
+        return TItemRange<It>{It(items_.begin()), It(items_.end())};
     }
     auto Items() {
-        return items_ | std::views::transform([](std::unique_ptr<Item>& p) -> Item& { return *p; });
+        using It = TItemIterator<Item, typename Storage::iterator>;
+        return TItemRange<It>{It(items_.begin()), It(items_.end())};
     }
 
 protected:
@@ -48,7 +84,8 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<Item>> items_;
+    using Storage = std::vector<std::unique_ptr<Item>>;
+    Storage items_;
     Item* current_ = nullptr;
 };
 
