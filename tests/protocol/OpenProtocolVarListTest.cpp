@@ -69,6 +69,8 @@ TEST_F(VarListTest, LocateAndCurrent) {
     list.AddVar("NEW", "", "");
     EXPECT_EQ(list.Current(), item);
     EXPECT_EQ(list.Locate(2)->Value, "3.0");
+    EXPECT_EQ(&list.Items()[2], item);
+    EXPECT_EQ(list.Items().size(), 6u);
     EXPECT_EQ(list.Locate(5)->Name, "NEW");
     EXPECT_EQ(list.Locate(6), nullptr);
     EXPECT_EQ(list.Current(), nullptr);

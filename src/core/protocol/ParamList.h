@@ -35,15 +35,20 @@ public:
         return before;
     }
     bool operator==(const TItemIterator& other) const { return at_ == other.at_; }
+    TItemIterator operator+(std::ptrdiff_t n) const { return TItemIterator(at_ + n); }
+    std::ptrdiff_t operator-(const TItemIterator& other) const { return at_ - other.at_; }
 
 private:
     Base at_{};
 };
 
+// The items of a list in order: range-for, size and indexing by position.
 template <class It> struct TItemRange {
     It first, last;
     It begin() const { return first; }
     It end() const { return last; }
+    size_t size() const { return static_cast<size_t>(last - first); }
+    auto& operator[](size_t i) const { return *(first + static_cast<std::ptrdiff_t>(i)); }
 };
 
 template <class Item> class TIndexedList {
