@@ -212,6 +212,12 @@ TEST(SettingsFile, FailedSaveGivesFalseAndKeepsTheOldFile) {
                  return d.SaveSettings(kFile);
              });
          }},
+        {"file read-only",
+         [](ScratchProgramDir& dir) {
+             chmod(dir.File(kFile).c_str(), 0444);
+             TComPropertiesDialog d;
+             return d.SaveSettings(kFile);
+         }},
         {"disk full (file size limit)",
          [](ScratchProgramDir&) {
              return InChild([] {

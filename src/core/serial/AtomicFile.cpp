@@ -12,6 +12,14 @@ namespace {
 // Data is sent to the disk in steps of this size while the file is written.
 constexpr size_t WritebackStep = 4 << 20;
 
+// An existing file that may not be written (no write permission for this user, or none for
+// anyone, as a file marked read-only) is not replaced, although the folder would allow it.
+bool ReadOnly(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 mode_t NewFileMode(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
@@ -27,6 +35,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : path_(path) {
     dir_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string pattern = dir_ + "." + name + ".XXXXXX";
+    if (ReadOnly(path)) return;
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     fd_ = mkostemp(temp.data(), O_CLOEXEC);

@@ -8,6 +8,7 @@
 // renames it over path (the old file's permissions are kept). Until then, and on any failure,
 // path is untouched; the temporary file is removed unless committed. Written blocks are handed
 // to the disk while writing goes on, so that the flush at the end is short for large files.
+// A read-only file at path is never replaced: writing fails at once.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(const std::string& path);
