@@ -33,7 +33,14 @@ function(zot_add_test)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     list(APPEND labels gui)
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # gtest_discover_tests splits list values (several labels or variables) into separate
+  # arguments; a script included after its own sets them on every discovered test instead.
+  set(props "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
+  file(GENERATE OUTPUT "${props}" CONTENT
+"foreach(t IN LISTS ${T_NAME}_TESTS)
+  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${env}\")
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()

@@ -1,0 +1,224 @@
+#include "SimOptions.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "protocol/Convert.h"
+
+namespace {
+
+constexpr std::array<std::pair<FaultKind, const char*>, 7> kFaultNames{{
+    {FaultKind::NoReply, "no-reply"},
+    {FaultKind::BadCheck, "bad-check"},
+    {FaultKind::Swap, "swap"},
+    {FaultKind::Split, "split"},
+    {FaultKind::Garbage, "garbage"},
+    {FaultKind::Late, "late"},
+    {FaultKind::Hangup, "hangup"},
+}};
+
+std::optional<FaultKind> FaultByName(const std::string& name) {
+    for (const auto& [kind, text] : kFaultNames)
+        if (name == text) return kind;
+    return std::nullopt;
+}
+
+bool ParseInt(const std::string& text, long low, long high, long& value) {
+    int32_t v = 0;
+    if (!TryStrToInt(text, v) || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool ParseRate(const std::string& text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !(v >= 0.0 && v <= 1.0)) return false;
+    value = v;
+    return true;
+}
+
+// Walks the arguments; "--name value" and "--name=value" are both accepted.
+class ArgReader {
+public:
+    explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+    bool Done() const { return pos_ >= args_.size(); }
+    std::string NextName() {
+        std::string arg = args_[pos_++];
+        inlineValue_.reset();
+        const auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue_ = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        return arg;
+    }
+    bool Value(std::string& value) {
+        if (inlineValue_) {
+            value = *inlineValue_;
+            inlineValue_.reset();
+            return true;
+        }
+        if (Done()) return false;
+        value = args_[pos_++];
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    size_t pos_ = 0;
+    std::optional<std::string> inlineValue_;
+};
+
+struct IntOption {
+    const char* name;
+    int SimOptions::*field;
+    long low, high;
+};
+
+constexpr std::array<IntOption, 7> kIntOptions{{
+    {"--unit", &SimOptions::unit, 0, 255},
+    {"--baud", &SimOptions::baud, 1, 4000000},
+    {"--delay-ms", &SimOptions::delayMs, 0, 600000},
+    {"--gap-ms", &SimOptions::gapMs, 0, 600000},
+    {"--late-ms", &SimOptions::lateMs, 0, 600000},
+    {"--sensors", &SimOptions::sensors, 0, 32},
+    {"--records", &SimOptions::records, 0, 1000000},
+}};
+
+} // namespace
+
+const char* FaultName(FaultKind kind) {
+    for (const auto& [k, text] : kFaultNames)
+        if (k == kind) return text;
+    return "?";
+}
+
+ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
+    ParsedOptions out;
+    SimOptions& o = out.options;
+    ArgReader reader(args);
+    auto fail = [&out](const std::string& message) {
+        out.error = message;
+        return out;
+    };
+    while (!reader.Done()) {
+        const std::string name = reader.NextName();
+        if (name == "--help" || name == "-h") {
+            out.help = true;
+            return out;
+        }
+        if (name == "--quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (name == "--watch-stdin") {
+            o.watchStdin = true;
+            continue;
+        }
+        static const std::array<const char*, 8> kOtherValueOptions{
+            "--link", "--device", "--seed", "--set", "--fault", "--rate", "--count", "--after"};
+        bool known = false;
+        for (const auto& opt : kIntOptions)
+            known = known || name == opt.name;
+        for (const char* other : kOtherValueOptions)
+            known = known || name == other;
+        if (!known) return fail("unknown option '" + name + "' (see --help)");
+        std::string value;
+        if (!reader.Value(value)) return fail(name + " needs a value");
+        bool done = false;
+        for (const auto& opt : kIntOptions) {
+            if (name != opt.name) continue;
+            long v = 0;
+            if (!ParseInt(value, opt.low, opt.high, v))
+                return fail(name + ": '" + value + "' is not a number from " +
+                            std::to_string(opt.low) + " to " + std::to_string(opt.high));
+            o.*opt.field = static_cast<int>(v);
+            done = true;
+        }
+        if (done) continue;
+        long number = 0;
+        if (name == "--link") {
+            o.link = value;
+        } else if (name == "--device") {
+            o.device = value;
+        } else if (name == "--seed") {
+            if (!ParseInt(value, 0, INT32_MAX, number))
+                return fail("--seed: '" + value + "' is not a number from 0 to 2147483647");
+            o.seed = static_cast<uint64_t>(number);
+        } else if (name == "--set") {
+            const auto eq = value.find('=');
+            if (eq == std::string::npos || eq == 0)
+                return fail("--set: '" + value + "' is not NAME=VALUE");
+            o.pins.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else if (name == "--fault") {
+            const auto kind = FaultByName(value);
+            if (!kind) return fail("--fault: unknown fault '" + value + "'");
+            o.faults.push_back(FaultSpec{*kind});
+        } else if (name == "--rate" || name == "--count" || name == "--after") {
+            if (o.faults.empty()) return fail(name + " needs a --fault before it");
+            FaultSpec& f = o.faults.back();
+            if (name == "--rate" && !ParseRate(value, f.rate))
+                return fail("--rate: '" + value + "' is not a probability from 0 to 1");
+            if (name != "--rate") {
+                if (!ParseInt(value, 0, INT32_MAX, number))
+                    return fail(name + ": '" + value + "' is not a count");
+                (name == "--count" ? f.count : f.after) = number;
+            }
+        }
+    }
+    return out;
+}
+
+std::string SimHelpText() {
+    return R"(Usage: zotsim [options]
+A simulated ZOT-1C unit. It opens a pseudo-terminal, points a symbolic link at it, prints
+the link's path on one line once it is ready, and answers the Open Protocol requests sent
+to its unit number until it gets SIGINT or SIGTERM (the link is then removed).
+
+Line:
+  --link PATH        symbolic link to the pseudo-terminal (default /tmp/zotsim-tty)
+  --device PATH      serve on this serial port instead (a null-modem cable), raw, at --baud
+  --baud B           line speed: replies go out at the pace of B baud, 10 bits a byte, and
+                     a request counts as arrived after its own line time (default: no pacing;
+                     on a --device, 9600 when not given)
+  --delay-ms MS      processing time before each reply (default 5)
+  --unit N           unit number answered, 0..255 (default 1)
+  --watch-stdin      also stop when standard input reaches end of file
+  --quiet            no log of requests and replies on stderr
+
+Data:
+  --sensors N        NUMOFSENSORS, 0..32 (default 4)
+  --records M        NUMOFRECORDS, archive records 1..M (default 100)
+  --seed S           seed of the archive series, the live values and the fault rates (default 1)
+  --set NAME=VALUE   fix a variable's value text (it no longer changes over time); may repeat
+
+Faults (each --fault may be followed by --rate, --count and --after, which apply to it):
+  --fault KIND       KIND is one of
+                       no-reply   no answer at all
+                       bad-check  the reply's check value is wrong
+                       swap       the reply's addresses are swapped (unit to unit, from PC)
+                       split      the reply goes out in two bursts, --gap-ms apart
+                       garbage    random bytes instead of the reply
+                       late       the reply goes out --late-ms later than due
+                       hangup     the line is hung up (a new pseudo-terminal takes the link;
+                                  on a --device, DTR drops for half a second)
+  --rate P           probability that a request is hit, 0..1 (default 1: every request)
+  --count N          hit the next N requests only (default: no limit)
+  --after K          answer the first K requests normally, then start hitting
+  --gap-ms MS        gap between the two bursts of a split reply (default 200)
+  --late-ms MS       extra delay of a late reply (default 1000)
+  Requests are counted from 1, every frame addressed to this unit with good check values.
+  With several faults the first one on the command line that hits a request applies.
+
+Writes: settings (DATETIME, DURATIONTIME, NETADDRESS, NETBAUDRATE, ETHERNET, the sensors'
+ACTIVE, NETADDRESS, CHANNEL, PARAMETR, POSITION, KOEFFICIENT) change when the value is valid
+and are echoed; a write of a read-only variable, or an invalid value, leaves the variable
+unchanged and the reply carries its current value. Unknown names answer "@@".
+
+Example: zotsim --link /tmp/zot1 --baud 9600 --fault no-reply --after 20
+)";
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Command line of the simulated unit.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class FaultKind { NoReply, BadCheck, Swap, Split, Garbage, Late, Hangup };
+
+// One fault asked for on the command line. A request may be hit when more than `after`
+// requests came before it; it is then hit with probability `rate`, while hits are left.
+struct FaultSpec {
+    FaultKind kind = FaultKind::NoReply;
+    double rate = 1.0;
+    long count = -1; // hits left; -1: no limit
+    long after = 0;
+};
+
+struct SimOptions {
+    std::string link = "/tmp/zotsim-tty";
+    std::string device; // when set, serve on this port instead of a pseudo-terminal
+    int unit = 1;
+    int baud = 0; // 0: replies go out at once
+    int delayMs = 5;
+    int gapMs = 200;
+    int lateMs = 1000;
+    int sensors = 4;
+    int records = 100;
+    uint64_t seed = 1;
+    bool quiet = false;
+    bool watchStdin = false;
+    std::vector<std::pair<std::string, std::string>> pins; // --set NAME=VALUE
+    std::vector<FaultSpec> faults;
+};
+
+struct ParsedOptions {
+    SimOptions options;
+    bool help = false;
+    std::string error; // empty when the command line was understood
+};
+
+ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
+std::string SimHelpText();
+const char* FaultName(FaultKind kind);

@@ -1,0 +1,50 @@
+#pragma once
+// The simulator's end of the line: a new pseudo-terminal behind a stable symbolic link, or a
+// real serial port.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class SimPort {
+public:
+    SimPort() = default;
+    ~SimPort();
+    SimPort(const SimPort&) = delete;
+    SimPort& operator=(const SimPort&) = delete;
+
+    // Opens a pseudo-terminal, sets it raw and points the link at its slave side. The
+    // simulator keeps a slave descriptor of its own, so the line stays usable while no
+    // client has it open.
+    bool OpenPty(const std::string& link, std::string& error);
+    // Opens a serial port raw at the given speed (8 data bits, no parity, one stop bit).
+    bool OpenDevice(const std::string& path, int baud, std::string& error);
+
+    int Fd() const { return fd_; }
+    bool IsPty() const { return slave_ >= 0; }
+    // What the simulator announces: the link, or the device.
+    const std::string& Name() const { return name_; }
+    // The line behind it: the pseudo-terminal's slave device, or the device.
+    const std::string& LineName() const { return lineName_; }
+
+    // Hangs the line up. A pseudo-terminal is closed, so its clients see a hang-up, and a new
+    // one takes over the link; a serial port drops DTR for half a second.
+    bool Hangup(std::string& error);
+
+    // Writes all bytes. When nobody reads the line and it stays full for a second, the
+    // bytes waiting for the reader are discarded and false is returned.
+    bool Write(const uint8_t* data, size_t count);
+
+    // Closes the line and removes the link when it still points at this pseudo-terminal.
+    void Close();
+
+private:
+    int fd_ = -1;
+    int slave_ = -1;
+    std::string name_;
+    std::string lineName_;
+
+    bool NewPty(std::string& error);
+    bool PointLink(std::string& error);
+    void ClosePty();
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The simulator's loop: reads the line, answers each request addressed to the unit, applies
+// the faults asked for and paces the replies like a line of the given speed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimClock.h"
+#include "SimFaults.h"
+#include "SimFrames.h"
+#include "SimLog.h"
+#include "SimOptions.h"
+#include "SimPort.h"
+#include "SimUnit.h"
+
+class SimServer {
+public:
+    SimServer(const SimOptions& options, SimPort& port, SimUnit& unit, SimFaults& faults,
+              const SimLog& log);
+    // Serves until a stop signal, or the end of standard input when it is watched.
+    void Run();
+
+private:
+    const SimOptions& options_;
+    SimPort& port_;
+    SimUnit& unit_;
+    SimFaults& faults_;
+    const SimLog& log_;
+    SimFrames frames_;
+    long requests_ = 0;
+    bool pace_; // replies paced in software: a pseudo-terminal with --baud
+    SimTime lastInput_{};
+
+    bool ReadLine();
+    bool StdinEnded();
+    void HandleFrames(SimTime arrived);
+    void Handle(const ProtocolPacket& request, SimTime arrived);
+    ProtocolPacket Answer(const ProtocolPacket& request);
+    std::vector<uint8_t> Frame(const ProtocolPacket& reply, std::optional<FaultKind> fault);
+    // Sends the bytes, the last one at start plus their line time when paced.
+    bool Send(const std::vector<uint8_t>& bytes, SimTime start);
+    long long LineTimeNs(size_t bytes) const; // nanoseconds on the line; 0 unpaced
+    SimTime PartialDeadline() const;
+};

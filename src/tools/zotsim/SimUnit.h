@@ -1,0 +1,61 @@
+#pragma once
+// The simulated unit's variables: the general group, the network settings, the sensor count,
+// the settings and measurements of sensors 1..32, and the archive records read through the
+// qualifier A###. Every value is a text, as on the wire.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "SimClock.h"
+#include "SimOptions.h"
+#include "SimWaves.h"
+
+class SimUnit {
+public:
+    explicit SimUnit(const SimOptions& options);
+
+    // The value a reply carries for a read; "@@" for a name or qualifier the unit does not know.
+    std::string Read(const std::string& name, const std::string& qualifier) const;
+    // Applies a write and gives the value the reply carries: the new value when it was
+    // accepted, the current one when the variable is read-only or the value is not valid.
+    std::string Write(const std::string& name, const std::string& qualifier,
+                      const std::string& value);
+
+    static constexpr const char* kNoValue = "@@";
+
+private:
+    enum class Kind { ReadOnly, Integer, Flag, Number, Clock };
+    enum class Live {
+        None,
+        Clock,
+        Resource,
+        Flow,
+        Rate,
+        Temperature,
+        Humidity,
+        Status,
+        SensorValue,
+        SensorStatus
+    };
+    struct Variable {
+        std::string text;
+        Kind kind = Kind::ReadOnly;
+        Live live = Live::None;
+        int sensor = 0;
+    };
+
+    std::map<std::string, Variable> vars_;
+    SimWaves waves_;
+    int sensors_;
+    int records_;
+    long long clockOffset_ = 0; // unit clock minus the local civil time, in seconds
+    SimTime started_;
+
+    void Add(const std::string& name, Kind kind, std::string text, Live live = Live::None,
+             int sensor = 0);
+    void AddSensor(int sensor);
+    std::string LiveValue(const Variable& v) const;
+    std::string ArchiveValue(const std::string& name, const std::string& qualifier) const;
+    static bool Valid(Kind kind, const std::string& value);
+};

@@ -1,0 +1,66 @@
+#pragma once
+// A test's end of the line to the simulated unit, without the driver: whole frames written
+// with the shared framing, bytes read back as they come.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimProcess.h"
+#include "protocol/OpenProtocolDriver.h"
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kAnswerWait{3000}; // generous: replies normally take a few ms
+constexpr milliseconds kSilence{400};     // how long "no reply" is watched
+
+// What arrived for one request: the bytes, and whether the line was hung up.
+struct Received {
+    std::vector<uint8_t> bytes;
+    bool hungUp = false;
+};
+
+class RawLine {
+public:
+    explicit RawLine(const std::string& port);
+    ~RawLine();
+    RawLine(const RawLine&) = delete;
+    RawLine& operator=(const RawLine&) = delete;
+
+    void SendBytes(const std::vector<uint8_t>& bytes);
+    void Send(const ProtocolPacket& packet) { SendBytes(BuildFrame(packet)); }
+    // Reads until a whole frame has arrived, the line stays quiet for `quiet`, or it hangs up.
+    Received Receive(milliseconds quiet);
+
+private:
+    int fd_ = -1;
+};
+
+// A request packet from the PC with the text.
+ProtocolPacket Request(const std::string& text, uint8_t unit = DefaultUnitAddress);
+std::optional<ProtocolPacket> Parsed(const Received& r);
+// The pairs of a reply text by name, with ":" and the qualifier when there is one.
+std::map<std::string, std::string> Pairs(const ProtocolPacket& reply);
+
+// A simulator started with the arguments and a line opened to it.
+class SimLine {
+public:
+    explicit SimLine(const std::vector<std::string>& args = {});
+
+    Received Exchange(const std::string& text, uint8_t unit = DefaultUnitAddress,
+                      milliseconds wait = kAnswerWait);
+    // The reply's pairs; fails the test when no valid reply from unit 1 to the PC came.
+    std::map<std::string, std::string> Ask(const std::string& text);
+
+    SimProcess& Sim() { return sim_; }
+    RawLine& Line() { return *line_; }
+    // Opens the line again (after a hang-up).
+    void Reopen();
+
+private:
+    SimProcess sim_;
+    std::optional<RawLine> line_;
+};

@@ -1,0 +1,158 @@
+// Faults of the simulated unit on demand, its line speed, its command line and its process.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "SimLine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WholeFrame(const Received& r) {
+    return r.bytes.size() >= 7 && r.bytes.size() == static_cast<size_t>(FrameLength(r.bytes[2]));
+}
+
+TEST(ZotsimFaults, WrongCheckValueForTheNextTwoRequests) {
+    SimLine unit({"--fault", "bad-check", "--count", "2"});
+    for (int i = 0; i < 2; ++i) {
+        const Received r = unit.Exchange("SERIALN=??;");
+        EXPECT_TRUE(WholeFrame(r)) << i;
+        EXPECT_FALSE(Parsed(r)) << i;
+    }
+    EXPECT_FALSE(unit.Ask("SERIALN=??;").empty());
+}
+
+TEST(ZotsimFaults, NoReplyForTheNextTwoRequestsWhichAreStillCarriedOut) {
+    SimLine unit({"--fault", "no-reply", "--count", "2"});
+    EXPECT_TRUE(unit.Exchange("NETADDRESS=9;", 1, kSilence).bytes.empty());
+    EXPECT_TRUE(unit.Exchange("SERIALN=??;", 1, kSilence).bytes.empty());
+    EXPECT_EQ(unit.Ask("NETADDRESS=??;").at("NETADDRESS"), "9");
+}
+
+TEST(ZotsimFaults, UnitStopsAnsweringAfterTheGivenNumberOfRequests) {
+    SimLine unit({"--fault", "no-reply", "--after", "2"});
+    EXPECT_FALSE(unit.Ask("DATETIME:A001=??;").empty());
+    EXPECT_FALSE(unit.Ask("DATETIME:A002=??;").empty());
+    EXPECT_TRUE(unit.Exchange("DATETIME:A003=??;", 1, kSilence).bytes.empty());
+    EXPECT_TRUE(unit.Exchange("DATETIME:A003=??;", 1, kSilence).bytes.empty());
+}
+
+TEST(ZotsimFaults, SwappedAddressesWithGoodCheckValues) {
+    SimLine unit({"--fault", "swap"});
+    const auto reply = Parsed(unit.Exchange("SERIALN=??;"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Destination, 1);
+    EXPECT_EQ(reply->Source, PCAddress);
+    EXPECT_EQ(Pairs(*reply).count("SERIALN"), 1u);
+}
+
+TEST(ZotsimFaults, ReplySplitIntoTwoBurstsWithAGap) {
+    SimLine unit({"--fault", "split", "--gap-ms", "1500"});
+    unit.Line().Send(Request("SERIALN=??;"));
+    // the first burst alone is no frame; the rest follows after the gap
+    Received first = unit.Line().Receive(milliseconds(700));
+    if (!first.bytes.empty() && !WholeFrame(first)) {
+        const Received rest = unit.Line().Receive(kAnswerWait);
+        EXPECT_FALSE(rest.bytes.empty());
+        first.bytes.insert(first.bytes.end(), rest.bytes.begin(), rest.bytes.end());
+    } else {
+        ADD_FAILURE() << "the reply came in one piece";
+    }
+    ASSERT_TRUE(Parsed(first));
+    EXPECT_EQ(Pairs(*Parsed(first)).count("SERIALN"), 1u);
+}
+
+TEST(ZotsimFaults, GarbageInsteadOfTheReply) {
+    SimLine unit({"--fault", "garbage", "--count", "1"});
+    const Received r = unit.Exchange("SERIALN=??;", 1, kSilence);
+    EXPECT_FALSE(r.bytes.empty());
+    EXPECT_FALSE(Parsed(r));
+    EXPECT_FALSE(unit.Ask("SERIALN=??;").empty());
+}
+
+TEST(ZotsimFaults, LateReplyComesAfterTheDelay) {
+    SimLine unit({"--fault", "late", "--late-ms", "800", "--count", "1"});
+    const auto sent = Clock::now();
+    EXPECT_TRUE(unit.Exchange("SERIALN=??;", 1, kSilence).bytes.empty());
+    const Received late = unit.Line().Receive(kAnswerWait);
+    EXPECT_GE(Clock::now() - sent, milliseconds(800));
+    EXPECT_TRUE(Parsed(late));
+}
+
+TEST(ZotsimFaults, HangUpThenTheLinkLeadsToAWorkingLine) {
+    SimLine unit({"--fault", "hangup", "--count", "1"});
+    EXPECT_TRUE(unit.Exchange("SERIALN=??;").hungUp);
+    unit.Reopen();
+    EXPECT_FALSE(unit.Ask("SERIALN=??;").empty());
+}
+
+// Which of twelve replies carry a wrong check value.
+std::string BadCheckPattern(const std::string& seed) {
+    SimLine unit({"--seed", seed, "--fault", "bad-check", "--rate", "0.5"});
+    std::string pattern;
+    for (int i = 0; i < 12; ++i)
+        pattern += Parsed(unit.Exchange("SERIALN=??;")) ? '.' : 'x';
+    return pattern;
+}
+
+TEST(ZotsimFaults, RateIsSeeded) {
+    const std::string pattern = BadCheckPattern("3");
+    EXPECT_EQ(BadCheckPattern("3"), pattern);
+    EXPECT_NE(pattern.find('x'), std::string::npos) << pattern;
+    EXPECT_NE(pattern.find('.'), std::string::npos) << pattern;
+}
+
+TEST(ZotsimPacing, ReplyTakesTheLineTimeOfRequestAndReplyAndTheProcessingDelay) {
+    SimLine unit({"--baud", "2400", "--delay-ms", "50"});
+    const auto sent = Clock::now();
+    const Received r = unit.Exchange("SERIALN=??;");
+    const auto took = Clock::now() - sent;
+    ASSERT_TRUE(Parsed(r));
+    const size_t bytes = BuildFrame(Request("SERIALN=??;")).size() + r.bytes.size();
+    EXPECT_GE(took, std::chrono::microseconds(bytes * 10 * 1000000 / 2400) + milliseconds(50));
+}
+
+struct BadCommandLine {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST(ZotsimCommandLine, BadOptionsAreRefusedWithAMessage) {
+    const BadCommandLine cases[] = {
+        {{"--unit", "300"}, "--unit"},          {{"--fault", "melt"}, "unknown fault"},
+        {{"--rate", "0.5"}, "needs a --fault"}, {{"--fault", "late", "--rate", "2"}, "probability"},
+        {{"--baud", "fast"}, "--baud"},         {{"--set", "NOVALUE"}, "NAME=VALUE"},
+        {{"--frobnicate"}, "unknown option"},   {{"--sensors"}, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        try {
+            SimProcess sim(c.args);
+            ADD_FAILURE() << "started";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SimProcess, StopRemovesTheLinkAndReapsTheProcess) {
+    SimProcess sim;
+    struct stat st {};
+    ASSERT_EQ(lstat(sim.PortName().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const pid_t pid = sim.Pid();
+    const int status = sim.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(lstat(sim.PortName().c_str(), &st), 0);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The simulated unit driven through raw frames on its pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "SimLine.h"
+
+namespace {
+
+TEST(Zotsim, ReadOfPackedVariablesIsAnsweredFromUnitToPc) {
+    SimLine unit;
+    const auto pairs = unit.Ask("DATETIME=??;SERIALN=??;NUMOFSENSORS=??;NUMOFRECORDS=??;");
+    ASSERT_EQ(pairs.size(), 4u);
+    EXPECT_TRUE(
+        std::regex_match(pairs.at("DATETIME"), std::regex(R"(\d\d/\d\d/\d{4} \d\d\.\d\d\.\d\d)")))
+        << pairs.at("DATETIME");
+    EXPECT_FALSE(pairs.at("SERIALN").empty());
+    EXPECT_EQ(pairs.at("NUMOFSENSORS"), "4");
+    EXPECT_EQ(pairs.at("NUMOFRECORDS"), "100");
+}
+
+TEST(Zotsim, NamesAreEchoedAsSentAndMatchedWithoutCase) {
+    SimLine unit({"--set", "SERIALN=A-17"});
+    const auto reply = Parsed(unit.Exchange("serialN=??;"));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(PacketText(*reply), "serialN=A-17;");
+}
+
+TEST(Zotsim, EmptyFrameIsAnsweredWithEmptyFrame) {
+    SimLine unit;
+    ProtocolPacket empty;
+    empty.Destination = 1;
+    unit.Line().Send(empty);
+    const Received r = unit.Line().Receive(kAnswerWait);
+    EXPECT_EQ(r.bytes, (std::vector<uint8_t>{0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00}));
+}
+
+struct WriteCase {
+    const char* name;
+    const char* written;
+    const char* echoed; // also what a read gives afterwards
+};
+
+// Settings take valid values; read-only variables and invalid values keep the current value.
+const WriteCase kWriteCases[] = {
+    {"NETADDRESS", "7", "7"},
+    {"NETBAUDRATE", "19200", "19200"},
+    {"ETHERNET", "1", "1"},
+    {"DURATIONTIME", "30", "30"},
+    {"S005_CHANNEL", "3", "3"},
+    {"S032_ACTIVE", "1", "1"},
+    {"S001_KOEFFICIENT", "1.25", "1.25"},
+    {"ETHERNET", "2", "0"},
+    {"NETADDRESS", "abc", "1"},
+    {"NETADDRESS", "", "1"},
+    {"SERIALN", "999", "100001"},
+    {"NUMOFSENSORS", "9", "4"},
+    {"FLOW", "3", "12.50"},
+    {"S001_VALUE", "3", "8.00"},
+};
+
+TEST(Zotsim, WriteIsEchoedAndReadBack) {
+    SimLine unit({"--set", "FLOW=12.50", "--set", "S001_VALUE=8.00"});
+    for (const auto& c : kWriteCases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.written);
+        const auto fresh = unit.Ask(std::string(c.name) + "=??;");
+        const auto echo = unit.Ask(std::string(c.name) + "=" + c.written + ";");
+        EXPECT_EQ(echo.at(c.name), c.echoed);
+        EXPECT_EQ(unit.Ask(std::string(c.name) + "=??;").at(c.name), c.echoed);
+        // put the starting value back for the next case
+        unit.Ask(std::string(c.name) + "=" + fresh.at(c.name) + ";");
+    }
+}
+
+TEST(Zotsim, WriteOfDateTimeSetsTheClock) {
+    SimLine unit;
+    EXPECT_EQ(unit.Ask("DATETIME=05/11/2001 13.07.09;").at("DATETIME"), "05/11/2001 13.07.09");
+    const std::string now = unit.Ask("DATETIME=??;").at("DATETIME");
+    EXPECT_EQ(now.substr(0, 16), "05/11/2001 13.07") << now;
+    // Separators are not examined; an impossible date leaves the clock alone.
+    EXPECT_EQ(unit.Ask("DATETIME=24-12-2002 08-05-00;").at("DATETIME"), "24/12/2002 08.05.00");
+    EXPECT_EQ(unit.Ask("DATETIME=31/02/2003 00.00.00;").at("DATETIME").substr(0, 10), "24/12/2002");
+}
+
+TEST(Zotsim, UnknownVariablesAndRecordsAnswerNoValue) {
+    SimLine unit({"--sensors", "4", "--records", "100"});
+    const auto pairs = unit.Ask("FOO=??;S033_VALUE=??;S1_VALUE=??;FLOW:A000=??;FLOW:A101=??;"
+                                "FLOW:A7=??;S005_VALUE:A001=??;SERIALN:A001=??;FLOW:B001=??;");
+    ASSERT_EQ(pairs.size(), 9u);
+    for (const auto& [name, value] : pairs)
+        EXPECT_EQ(value, "@@") << name;
+}
+
+TEST(Zotsim, EverySensorSlotHasItsVariables) {
+    SimLine unit({"--sensors", "2"});
+    const auto pairs =
+        unit.Ask("S001_ACTIVE=??;S002_ACTIVE=??;S003_ACTIVE=??;S032_NETADDRESS=??;"
+                 "S032_PARAMETR=??;S032_POSITION=??;S032_KOEFFICIENT=??;S032_STATUS=??;");
+    EXPECT_EQ(pairs.at("S001_ACTIVE"), "1");
+    EXPECT_EQ(pairs.at("S002_ACTIVE"), "1");
+    EXPECT_EQ(pairs.at("S003_ACTIVE"), "0");
+    for (const auto& [name, value] : pairs)
+        EXPECT_NE(value, "@@") << name;
+}
+
+TEST(Zotsim, RequestForAnotherUnitIsIgnored) {
+    SimLine unit({"--unit", "5"});
+    EXPECT_TRUE(unit.Exchange("SERIALN=??;", 1, kSilence).bytes.empty());
+    const auto reply = Parsed(unit.Exchange("SERIALN=??;", 5));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Source, 5);
+    EXPECT_EQ(reply->Destination, PCAddress);
+}
+
+TEST(Zotsim, DamagedFramesAreIgnoredAndStrayBytesSkipped) {
+    SimLine unit;
+    std::vector<uint8_t> bad = BuildFrame(Request("SERIALN=??;"));
+    bad.back() ^= 0x40; // the payload check value
+    unit.Line().SendBytes(bad);
+    EXPECT_TRUE(unit.Line().Receive(kSilence).bytes.empty());
+
+    std::vector<uint8_t> stray{0xFF, 0x01, 0x00, 0x13, 0x3B};
+    const std::vector<uint8_t> good = BuildFrame(Request("NUMOFSENSORS=??;"));
+    stray.insert(stray.end(), good.begin(), good.end());
+    unit.Line().SendBytes(stray);
+    const auto reply = Parsed(unit.Line().Receive(kAnswerWait));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(PacketText(*reply), "NUMOFSENSORS=4;");
+}
+
+std::map<std::string, std::string> ArchiveSample(const std::string& seed) {
+    SimLine unit({"--seed", seed, "--sensors", "2", "--records", "50"});
+    std::map<std::string, std::string> all;
+    for (const char* record : {"A001", "A002", "A050"}) {
+        const std::string q = std::string(":") + record + "=??;";
+        const auto pairs = unit.Ask("DATETIME" + q + "STATUS" + q + "FLOW" + q + "RATE" + q +
+                                    "S001_VALUE" + q + "S002_STATUS" + q + "S002_KOEFFICIENT" + q);
+        all.insert(pairs.begin(), pairs.end());
+    }
+    return all;
+}
+
+TEST(Zotsim, ArchiveRecordsAreStableForTheSeed) {
+    const auto first = ArchiveSample("7");
+    ASSERT_EQ(first.size(), 21u);
+    for (const auto& [name, value] : first)
+        EXPECT_NE(value, "@@") << name;
+    EXPECT_EQ(ArchiveSample("7"), first);
+    EXPECT_NE(ArchiveSample("8"), first);
+    // one record an hour
+    EXPECT_EQ(first.at("DATETIME:A001"), "01/01/2026 00.00.00");
+    EXPECT_EQ(first.at("DATETIME:A002"), "01/01/2026 01.00.00");
+    EXPECT_EQ(first.at("DATETIME:A050"), "03/01/2026 01.00.00");
+}
+
+} // namespace
