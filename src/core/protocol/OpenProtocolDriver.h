@@ -170,6 +170,9 @@ public:
     int32_t BytesReceived() const { return bytesReceived_; }
     // The last transaction was stopped by the cancel control.
     bool Cancelled() const { return cancelled_; }
+    // Asks the cancel control between two transactions (a transaction asks it itself only
+    // between its own exchanges); false without a control.
+    bool CancelRequested() { return cancelButton_ != nullptr && cancelButton_->CancelRequested(); }
 
 private:
     bool Transact(uint8_t unit, TOPVarList& list, bool write);

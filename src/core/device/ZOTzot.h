@@ -1,0 +1,110 @@
+#pragma once
+// The program's model of the unit: one variable list per group of the unit's variables, the
+// sensor tables expanded from their templates, the archive columns, and the archive last read.
+// Every read or write of a group is one transaction of the protocol driver on that group's list.
+
+#include "archive/DeviceArchive.h"
+#include "protocol/OpenProtocolDriver.h"
+#include "protocol/OpenProtocolVarList.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The model's own failures (a count that could not be read, a record request that failed);
+// always caught inside the model.
+class EZOTError : public std::runtime_error {
+public:
+    EZOTError() : std::runtime_error("") {}
+};
+
+// Name of a per-sensor variable: "S", the sensor number padded with zeros to three digits, "_"
+// and the template name (S001_ACTIVE, S1000_VALUE).
+std::string SensorVarName(int32_t sensor, const std::string& name);
+// Qualifier that selects archive record k: "A" and k padded with zeros to three digits.
+std::string ArchiveRecordQualifier(int32_t record);
+
+class TZOT {
+public:
+    explicit TZOT(TOpenProtocolDriver* driver);
+    TZOT(const TZOT&) = delete;
+    TZOT& operator=(const TZOT&) = delete;
+
+    void SetDriver(TOpenProtocolDriver* driver) { driver_ = driver; }
+    void SetDeviceNumber(uint8_t number) { deviceNumber_ = number; }
+    void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
+    // Moves the progress bar to min + trunc((max - min) x percent / 100), no further than its
+    // maximum; nothing without a bar.
+    void SetProgress(int32_t percent);
+
+    uint8_t DeviceNumber() const { return deviceNumber_; }
+    // Records in the unit's archive as last read by ReadArchiveInfo.
+    int32_t ArchiveRecordCount() const { return archiveRecordCount_; }
+
+    // General and network groups. Exceptions from below (a failing channel, say) pass through.
+    bool ReadCommonParams();
+    void WriteCommonParams();
+    bool ReadNetSettings();
+    bool WriteNetSettings();
+
+    // Sensor tables: each read reads NUMOFSENSORS first (false when that fails; a count that
+    // is not an integer throws EConvertError to the caller), rebuilds its table and reads it,
+    // and is true whatever that read gave. Writing an empty table sends nothing.
+    bool ReadSensorSetup();
+    bool ReadSensorCoefs();
+    bool ReadSensorData();
+    void WriteSensorSetup();
+    void WriteSensorCoefs();
+
+    // Reads NUMOFRECORDS and NUMOFSENSORS and rebuilds the archive columns and captions;
+    // false (ArchiveRecordCount 0) on any failure.
+    bool ReadArchiveInfo();
+    // Replaces record by a copy of columns qualified for archive record number and reads it.
+    bool ReadArchiveRecord(const TOPVarList& columns, int32_t number,
+                           std::unique_ptr<TOPVarList>& record);
+    // Reads records first, first + step, ... up to last (range brought within the archive)
+    // into Archive. A failed record ends the read with false, the records before it kept. A
+    // read the operator cancels through the driver's cancel control ends with true and the
+    // records read so far.
+    bool ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, int32_t last);
+
+    // The lists, in the order the pages address them; the expanded ones are replaced, never
+    // left absent, when a read rebuilds them.
+    const std::unique_ptr<TOPVarList> CommonVarList;
+    const std::unique_ptr<TOPVarList> SensorCountVarList;
+    const std::unique_ptr<TOPVarList> SensorSetupTemplate;
+    std::unique_ptr<TOPVarList> SensorSetupVarList;
+    const std::unique_ptr<TOPVarList> SensorCoefTemplate;
+    std::unique_ptr<TOPVarList> SensorCoefVarList;
+    const std::unique_ptr<TOPVarList> SensorDataTemplate;
+    std::unique_ptr<TOPVarList> SensorDataVarList;
+    const std::unique_ptr<TOPVarList> NetSettingsVarList;
+    const std::unique_ptr<TOPVarList> ArchiveSizeVarList;
+    std::unique_ptr<TOPVarList> ArchiveVarList;
+    const std::unique_ptr<TOPVarList> ArchiveHeadTemplate;
+    const std::unique_ptr<TOPVarList> ArchiveSensorTemplate;
+    std::unique_ptr<TOPVarList> ArchiveReferenceVarList;
+    const std::unique_ptr<TOPVarList> ArchiveHeadReferenceTemplate;
+    const std::unique_ptr<TOPVarList> ArchiveSensorReferenceTemplate;
+    const std::unique_ptr<TOPVarList> ArchiveDefaultMaskVarList;
+    std::unique_ptr<TOPVarList> ArchiveSelectedVarList;
+    const std::unique_ptr<TDeviceArchive> Archive;
+
+private:
+    // One read or write transaction on the list for the unit; false without a driver.
+    bool Read(TOPVarList& list);
+    bool Write(TOPVarList& list);
+    // Reads NUMOFSENSORS: EZOTError when the read fails, EConvertError when not an integer.
+    int32_t ReadSensorCount();
+    // Reads the count, then rebuilds table from the template for sensors 1..sensors (the
+    // count when sensors is negative) and reads it.
+    bool ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>& table,
+                         int32_t sensors);
+    void WriteSensorTable(TOPVarList& table);
+
+    TOpenProtocolDriver* driver_;
+    IProgressBar* progressBar_ = nullptr;
+    uint8_t deviceNumber_ = 0;
+    int32_t archiveRecordCount_ = 0;
+};
