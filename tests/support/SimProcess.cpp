@@ -107,9 +107,8 @@ void SimProcess::WaitUntilReady() {
         if (got > 0) line.append(buf, static_cast<size_t>(got));
     }
     line.resize(line.find('\n'));
-    if (line != link_)
-        throw std::runtime_error("SimProcess: zotsim announced '" + line + "' instead of '" +
-                                 link_ + "'");
+    if (line.empty()) throw std::runtime_error("SimProcess: zotsim announced no port\n" + Log());
+    port_ = line;
 }
 
 std::string SimProcess::Log() const {

@@ -18,8 +18,9 @@ public:
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    // The port to open: a symbolic link to the simulator's pseudo-terminal.
-    const std::string& PortName() const { return link_; }
+    // The port to open, as the simulator announced it: a symbolic link to its
+    // pseudo-terminal, or the device given with --device.
+    const std::string& PortName() const { return port_; }
     pid_t Pid() const { return pid_; }
 
     // Everything the simulator logged so far (one line per request, reply and fault).
@@ -33,6 +34,7 @@ public:
 private:
     std::string dir_;
     std::string link_;
+    std::string port_;
     std::string logPath_;
     pid_t pid_ = -1;
     int stdinFd_ = -1;

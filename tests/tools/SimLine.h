@@ -26,6 +26,7 @@ struct Received {
 class RawLine {
 public:
     explicit RawLine(const std::string& port);
+    explicit RawLine(int fd) : fd_(fd) {} // takes over an open descriptor
     ~RawLine();
     RawLine(const RawLine&) = delete;
     RawLine& operator=(const RawLine&) = delete;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -126,10 +130,15 @@ struct BadCommandLine {
 
 TEST(ZotsimCommandLine, BadOptionsAreRefusedWithAMessage) {
     const BadCommandLine cases[] = {
-        {{"--unit", "300"}, "--unit"},          {{"--fault", "melt"}, "unknown fault"},
-        {{"--rate", "0.5"}, "needs a --fault"}, {{"--fault", "late", "--rate", "2"}, "probability"},
-        {{"--baud", "fast"}, "--baud"},         {{"--set", "NOVALUE"}, "NAME=VALUE"},
-        {{"--frobnicate"}, "unknown option"},   {{"--sensors"}, "needs a value"},
+        {{"--unit", "300"}, "--unit"},
+        {{"--fault", "melt"}, "unknown fault"},
+        {{"--rate", "0.5"}, "needs a --fault"},
+        {{"--fault", "late", "--rate", "2"}, "probability"},
+        {{"--baud", "fast"}, "--baud"},
+        {{"--set", "NOVALUE"}, "NAME=VALUE"},
+        {{"--reply-as", "FLOW="}, "NAME=OTHER"},
+        {{"--frobnicate"}, "unknown option"},
+        {{"--sensors"}, "needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -139,6 +148,37 @@ TEST(ZotsimCommandLine, BadOptionsAreRefusedWithAMessage) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(ZotsimDevice, ServesOnAGivenPort) {
+    // The far end of a pseudo-terminal stands in for a null-modem cable.
+    const int far = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(far, 0);
+    ASSERT_EQ(grantpt(far), 0);
+    ASSERT_EQ(unlockpt(far), 0);
+    const std::string port = ptsname(far);
+    RawLine line(far);
+    SimProcess sim({"--device", port, "--baud", "9600", "--sensors", "3"});
+    EXPECT_EQ(sim.PortName(), port);
+    line.Send(Request("NUMOFSENSORS=??;"));
+    const auto reply = Parsed(line.Receive(kAnswerWait));
+    ASSERT_TRUE(reply) << sim.Log();
+    EXPECT_EQ(PacketText(*reply), "NUMOFSENSORS=3;");
+}
+
+TEST(SimProcess, EachStopSignalRemovesTheLinkAndEndsTheSimulator) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        SimProcess sim;
+        ASSERT_EQ(kill(sim.Pid(), signal), 0);
+        struct stat st {};
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (lstat(sim.PortName().c_str(), &st) == 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(10));
+        EXPECT_NE(lstat(sim.PortName().c_str(), &st), 0);
+        const int status = sim.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 }
 

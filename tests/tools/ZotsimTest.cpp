@@ -27,6 +27,14 @@ TEST(Zotsim, NamesAreEchoedAsSentAndMatchedWithoutCase) {
     EXPECT_EQ(PacketText(*reply), "serialN=A-17;");
 }
 
+TEST(Zotsim, ReplyForAnotherVariableOnDemand) {
+    SimLine unit({"--reply-as", "FLOW=RATE"});
+    const auto pairs = unit.Ask("flow=??;HUMIDITY=??;");
+    EXPECT_EQ(pairs.count("FLOW") + pairs.count("flow"), 0u);
+    EXPECT_EQ(pairs.count("RATE"), 1u);
+    EXPECT_EQ(pairs.count("HUMIDITY"), 1u);
+}
+
 TEST(Zotsim, EmptyFrameIsAnsweredWithEmptyFrame) {
     SimLine unit;
     ProtocolPacket empty;

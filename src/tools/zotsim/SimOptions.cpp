@@ -119,8 +119,9 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
             o.watchStdin = true;
             continue;
         }
-        static const std::array<const char*, 8> kOtherValueOptions{
-            "--link", "--device", "--seed", "--set", "--fault", "--rate", "--count", "--after"};
+        static const std::array<const char*, 9> kOtherValueOptions{
+            "--link",  "--device", "--seed",  "--set",  "--reply-as",
+            "--fault", "--rate",   "--count", "--after"};
         bool known = false;
         for (const auto& opt : kIntOptions)
             known = known || name == opt.name;
@@ -149,11 +150,13 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
             if (!ParseInt(value, 0, INT32_MAX, number))
                 return fail("--seed: '" + value + "' is not a number from 0 to 2147483647");
             o.seed = static_cast<uint64_t>(number);
-        } else if (name == "--set") {
+        } else if (name == "--set" || name == "--reply-as") {
             const auto eq = value.find('=');
-            if (eq == std::string::npos || eq == 0)
-                return fail("--set: '" + value + "' is not NAME=VALUE");
-            o.pins.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+            const bool reply = name == "--reply-as";
+            if (eq == std::string::npos || eq == 0 || (reply && eq + 1 == value.size()))
+                return fail(name + ": '" + value + "' is not " +
+                            (reply ? "NAME=OTHER" : "NAME=VALUE"));
+            (reply ? o.renames : o.pins).emplace_back(value.substr(0, eq), value.substr(eq + 1));
         } else if (name == "--fault") {
             const auto kind = FaultByName(value);
             if (!kind) return fail("--fault: unknown fault '" + value + "'");
@@ -195,6 +198,9 @@ Data:
   --records M        NUMOFRECORDS, archive records 1..M (default 100)
   --seed S           seed of the archive series, the live values and the fault rates (default 1)
   --set NAME=VALUE   fix a variable's value text (it no longer changes over time); may repeat
+  --reply-as NAME=OTHER
+                     take a request item for NAME as one for OTHER: the reply names OTHER
+                     and carries its value (a reply for another variable); may repeat
 
 Faults (each --fault may be followed by --rate, --count and --after, which apply to it):
   --fault KIND       KIND is one of

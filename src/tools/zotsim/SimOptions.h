@@ -30,7 +30,8 @@ struct SimOptions {
     uint64_t seed = 1;
     bool quiet = false;
     bool watchStdin = false;
-    std::vector<std::pair<std::string, std::string>> pins; // --set NAME=VALUE
+    std::vector<std::pair<std::string, std::string>> pins;    // --set NAME=VALUE
+    std::vector<std::pair<std::string, std::string>> renames; // --reply-as NAME=OTHER
     std::vector<FaultSpec> faults;
 };
 

@@ -126,10 +126,11 @@ ProtocolPacket SimServer::Answer(const ProtocolPacket& request) {
     std::string text;
     for (const TVarAssignment& item : ParseAssignments(PacketText(request))) {
         if (item.Name.empty()) continue;
+        const std::string name = unit_.AnsweredName(item.Name);
         const std::string value = item.Value == "??"
-                                      ? unit_.Read(item.Name, item.Qualifier)
-                                      : unit_.Write(item.Name, item.Qualifier, item.Value);
-        std::string piece = item.Name;
+                                      ? unit_.Read(name, item.Qualifier)
+                                      : unit_.Write(name, item.Qualifier, item.Value);
+        std::string piece = name;
         if (!item.Qualifier.empty()) piece += ":" + item.Qualifier;
         piece += "=" + value + ";";
         // Items that would not fit the frame are left unanswered.

@@ -133,6 +133,13 @@ SimUnit::SimUnit(const SimOptions& options)
         it->second.text = value;
         it->second.live = Live::None;
     }
+    for (const auto& [name, other] : options.renames)
+        renames_[Upper(name)] = other;
+}
+
+std::string SimUnit::AnsweredName(const std::string& name) const {
+    const auto it = renames_.find(Upper(name));
+    return it == renames_.end() ? name : it->second;
 }
 
 void SimUnit::Add(const std::string& name, Kind kind, std::string text, Live live, int sensor) {

@@ -22,6 +22,9 @@ public:
     std::string Write(const std::string& name, const std::string& qualifier,
                       const std::string& value);
 
+    // The name a request item is answered under: itself, or the other name --reply-as gave.
+    std::string AnsweredName(const std::string& name) const;
+
     static constexpr const char* kNoValue = "@@";
 
 private:
@@ -46,6 +49,7 @@ private:
     };
 
     std::map<std::string, Variable> vars_;
+    std::map<std::string, std::string> renames_;
     SimWaves waves_;
     int sensors_;
     int records_;
