@@ -97,81 +97,90 @@ const char* FaultName(FaultKind kind) {
     return "?";
 }
 
+namespace {
+
+constexpr std::array<const char*, 9> kTextOptions{"--link", "--device",   "--seed",
+                                                  "--set",  "--reply-as", "--fault",
+                                                  "--rate", "--count",    "--after"};
+
+bool TakesValue(const std::string& name) {
+    for (const auto& opt : kIntOptions)
+        if (name == opt.name) return true;
+    for (const char* opt : kTextOptions)
+        if (name == opt) return true;
+    return false;
+}
+
+// Sets what a fault's --rate, --count or --after gives.
+std::string ApplyFaultModifier(const std::string& name, const std::string& value, SimOptions& o) {
+    if (o.faults.empty()) return name + " needs a --fault before it";
+    FaultSpec& f = o.faults.back();
+    if (name == "--rate")
+        return ParseRate(value, f.rate)
+                   ? ""
+                   : "--rate: '" + value + "' is not a probability from 0 to 1";
+    long number = 0;
+    if (!ParseInt(value, 0, INT32_MAX, number)) return name + ": '" + value + "' is not a count";
+    (name == "--count" ? f.count : f.after) = number;
+    return "";
+}
+
+// Applies an option with its value; gives the error, or an empty text.
+std::string ApplyOption(const std::string& name, const std::string& value, SimOptions& o) {
+    for (const auto& opt : kIntOptions) {
+        if (name != opt.name) continue;
+        long v = 0;
+        if (!ParseInt(value, opt.low, opt.high, v))
+            return name + ": '" + value + "' is not a number from " + std::to_string(opt.low) +
+                   " to " + std::to_string(opt.high);
+        o.*opt.field = static_cast<int>(v);
+        return "";
+    }
+    if (name == "--link") {
+        o.link = value;
+    } else if (name == "--device") {
+        o.device = value;
+    } else if (name == "--seed") {
+        long number = 0;
+        if (!ParseInt(value, 0, INT32_MAX, number))
+            return "--seed: '" + value + "' is not a number from 0 to 2147483647";
+        o.seed = static_cast<uint64_t>(number);
+    } else if (name == "--set" || name == "--reply-as") {
+        const auto eq = value.find('=');
+        const bool reply = name == "--reply-as";
+        if (eq == std::string::npos || eq == 0 || (reply && eq + 1 == value.size()))
+            return name + ": '" + value + "' is not " + (reply ? "NAME=OTHER" : "NAME=VALUE");
+        (reply ? o.renames : o.pins).emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    } else if (name == "--fault") {
+        const auto kind = FaultByName(value);
+        if (!kind) return "--fault: unknown fault '" + value + "'";
+        o.faults.push_back(FaultSpec{*kind});
+    } else {
+        return ApplyFaultModifier(name, value, o);
+    }
+    return "";
+}
+
+} // namespace
+
 ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
     ParsedOptions out;
-    SimOptions& o = out.options;
     ArgReader reader(args);
-    auto fail = [&out](const std::string& message) {
-        out.error = message;
-        return out;
-    };
-    while (!reader.Done()) {
+    while (!reader.Done() && out.error.empty()) {
         const std::string name = reader.NextName();
-        if (name == "--help" || name == "-h") {
-            out.help = true;
-            return out;
-        }
-        if (name == "--quiet") {
-            o.quiet = true;
-            continue;
-        }
-        if (name == "--watch-stdin") {
-            o.watchStdin = true;
-            continue;
-        }
-        static const std::array<const char*, 9> kOtherValueOptions{
-            "--link",  "--device", "--seed",  "--set",  "--reply-as",
-            "--fault", "--rate",   "--count", "--after"};
-        bool known = false;
-        for (const auto& opt : kIntOptions)
-            known = known || name == opt.name;
-        for (const char* other : kOtherValueOptions)
-            known = known || name == other;
-        if (!known) return fail("unknown option '" + name + "' (see --help)");
         std::string value;
-        if (!reader.Value(value)) return fail(name + " needs a value");
-        bool done = false;
-        for (const auto& opt : kIntOptions) {
-            if (name != opt.name) continue;
-            long v = 0;
-            if (!ParseInt(value, opt.low, opt.high, v))
-                return fail(name + ": '" + value + "' is not a number from " +
-                            std::to_string(opt.low) + " to " + std::to_string(opt.high));
-            o.*opt.field = static_cast<int>(v);
-            done = true;
-        }
-        if (done) continue;
-        long number = 0;
-        if (name == "--link") {
-            o.link = value;
-        } else if (name == "--device") {
-            o.device = value;
-        } else if (name == "--seed") {
-            if (!ParseInt(value, 0, INT32_MAX, number))
-                return fail("--seed: '" + value + "' is not a number from 0 to 2147483647");
-            o.seed = static_cast<uint64_t>(number);
-        } else if (name == "--set" || name == "--reply-as") {
-            const auto eq = value.find('=');
-            const bool reply = name == "--reply-as";
-            if (eq == std::string::npos || eq == 0 || (reply && eq + 1 == value.size()))
-                return fail(name + ": '" + value + "' is not " +
-                            (reply ? "NAME=OTHER" : "NAME=VALUE"));
-            (reply ? o.renames : o.pins).emplace_back(value.substr(0, eq), value.substr(eq + 1));
-        } else if (name == "--fault") {
-            const auto kind = FaultByName(value);
-            if (!kind) return fail("--fault: unknown fault '" + value + "'");
-            o.faults.push_back(FaultSpec{*kind});
-        } else if (name == "--rate" || name == "--count" || name == "--after") {
-            if (o.faults.empty()) return fail(name + " needs a --fault before it");
-            FaultSpec& f = o.faults.back();
-            if (name == "--rate" && !ParseRate(value, f.rate))
-                return fail("--rate: '" + value + "' is not a probability from 0 to 1");
-            if (name != "--rate") {
-                if (!ParseInt(value, 0, INT32_MAX, number))
-                    return fail(name + ": '" + value + "' is not a count");
-                (name == "--count" ? f.count : f.after) = number;
-            }
-        }
+        if (name == "--help" || name == "-h")
+            out.help = true;
+        else if (name == "--quiet")
+            out.options.quiet = true;
+        else if (name == "--watch-stdin")
+            out.options.watchStdin = true;
+        else if (!TakesValue(name))
+            out.error = "unknown option '" + name + "' (see --help)";
+        else if (!reader.Value(value))
+            out.error = name + " needs a value";
+        else
+            out.error = ApplyOption(name, value, out.options);
     }
     return out;
 }

@@ -98,7 +98,8 @@ void SimServer::Handle(const ProtocolPacket& request, SimTime arrived) {
         return;
     }
     // The reply may start once the request has crossed the line and been processed.
-    SimTime start = arrived + std::chrono::nanoseconds(LineTimeNs(BuildFrame(request).size())) +
+    const size_t requestBytes = pace_ ? static_cast<size_t>(FrameLength(request.Length)) : 0;
+    SimTime start = arrived + std::chrono::nanoseconds(LineTimeNs(requestBytes)) +
                     milliseconds(options_.delayMs);
     if (fault == FaultKind::Late) start += milliseconds(options_.lateMs);
     const std::vector<uint8_t> bytes = Frame(reply, fault);
@@ -152,8 +153,8 @@ std::vector<uint8_t> SimServer::Frame(const ProtocolPacket& reply, std::optional
 }
 
 long long SimServer::LineTimeNs(size_t bytes) const {
-    if (!pace_) return 0;
-    return static_cast<long long>(bytes) * 10 * 1000000000LL / options_.baud;
+    return options_.baud > 0 ? static_cast<long long>(bytes) * 10 * 1000000000LL / options_.baud
+                             : 0;
 }
 
 bool SimServer::Send(const std::vector<uint8_t>& bytes, SimTime start) {

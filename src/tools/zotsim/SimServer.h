@@ -41,6 +41,6 @@ private:
     std::vector<uint8_t> Frame(const ProtocolPacket& reply, std::optional<FaultKind> fault);
     // Sends the bytes, the last one at start plus their line time when paced.
     bool Send(const std::vector<uint8_t>& bytes, SimTime start);
-    long long LineTimeNs(size_t bytes) const; // nanoseconds on the line; 0 unpaced
+    long long LineTimeNs(size_t bytes) const; // nanoseconds at --baud; 0 without it
     SimTime PartialDeadline() const;
 };

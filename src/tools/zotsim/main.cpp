@@ -22,16 +22,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zotsim: %s\n", parsed.error.c_str());
         return 2;
     }
-    const SimOptions& options = parsed.options;
+    SimOptions options = parsed.options;
+    if (!options.device.empty() && options.baud == 0) options.baud = 9600;
     const SimLog log(options.quiet);
     InstallStopSignals();
 
     SimPort port;
     std::string error;
-    const bool opened =
-        options.device.empty()
-            ? port.OpenPty(options.link, error)
-            : port.OpenDevice(options.device, options.baud > 0 ? options.baud : 9600, error);
+    const bool opened = options.device.empty()
+                            ? port.OpenPty(options.link, error)
+                            : port.OpenDevice(options.device, options.baud, error);
     if (!opened) {
         std::fprintf(stderr, "zotsim: %s\n", error.c_str());
         return 1;
