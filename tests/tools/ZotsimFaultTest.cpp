@@ -182,6 +182,45 @@ TEST(SimProcess, EachStopSignalRemovesTheLinkAndEndsTheSimulator) {
     }
 }
 
+TEST(ZotsimProcess, EndOfWatchedInputStopsTheSimulator) {
+    // What keeps a simulator from outliving a test that was killed: its input pipe closes.
+    char dir[] = "/tmp/zotsim-stdin-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/tty";
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const char* program = std::getenv("ZOTSIM");
+    ASSERT_NE(program, nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        close(in[1]);
+        execl(program, program, "--link", link.c_str(), "--watch-stdin", "--quiet", nullptr);
+        _exit(127);
+    }
+    close(in[0]);
+    struct stat st {};
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (lstat(link.c_str(), &st) != 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_EQ(lstat(link.c_str(), &st), 0);
+    close(in[1]);
+    int status = 0;
+    deadline = Clock::now() + std::chrono::seconds(10);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(10));
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still running after its input ended";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(lstat(link.c_str(), &st), 0);
+    rmdir(dir);
+}
+
 TEST(SimProcess, StopRemovesTheLinkAndReapsTheProcess) {
     SimProcess sim;
     struct stat st {};

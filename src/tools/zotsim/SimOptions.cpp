@@ -228,6 +228,10 @@ Faults (each --fault may be followed by --rate, --count and --after, which apply
   --late-ms MS       extra delay of a late reply (default 1000)
   Requests are counted from 1, every frame addressed to this unit with good check values.
   With several faults the first one on the command line that hits a request applies.
+  A request that gets no reply, or a hang-up, is still carried out.
+
+Replies go to the request's source address (the PC's, 0) from the unit number; an empty
+frame is answered with an empty frame; items that would not fit a reply are left out.
 
 Writes: settings (DATETIME, DURATIONTIME, NETADDRESS, NETBAUDRATE, ETHERNET, the sensors'
 ACTIVE, NETADDRESS, CHANNEL, PARAMETR, POSITION, KOEFFICIENT) change when the value is valid
