@@ -1,6 +1,5 @@
 #pragma once
-// A test's end of the line to the simulated unit, without the driver: whole frames written
-// with the shared framing, bytes read back as they come.
+// A simulator with a raw line to it, and the helpers the tests use on its frames.
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RawLine.h"
 #include "SimProcess.h"
 #include "protocol/OpenProtocolDriver.h"
 
@@ -16,29 +16,6 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kAnswerWait{3000}; // generous: replies normally take a few ms
 constexpr milliseconds kSilence{400};     // how long "no reply" is watched
-
-// What arrived for one request: the bytes, and whether the line was hung up.
-struct Received {
-    std::vector<uint8_t> bytes;
-    bool hungUp = false;
-};
-
-class RawLine {
-public:
-    explicit RawLine(const std::string& port);
-    explicit RawLine(int fd) : fd_(fd) {} // takes over an open descriptor
-    ~RawLine();
-    RawLine(const RawLine&) = delete;
-    RawLine& operator=(const RawLine&) = delete;
-
-    void SendBytes(const std::vector<uint8_t>& bytes);
-    void Send(const ProtocolPacket& packet) { SendBytes(BuildFrame(packet)); }
-    // Reads until a whole frame has arrived, the line stays quiet for `quiet`, or it hangs up.
-    Received Receive(milliseconds quiet);
-
-private:
-    int fd_ = -1;
-};
 
 // A request packet from the PC with the text.
 ProtocolPacket Request(const std::string& text, uint8_t unit = DefaultUnitAddress);

@@ -59,7 +59,7 @@ TEST(ZotsimFaults, SwappedAddressesWithGoodCheckValues) {
 
 TEST(ZotsimFaults, ReplySplitIntoTwoBurstsWithAGap) {
     SimLine unit({"--fault", "split", "--gap-ms", "1500"});
-    unit.Line().Send(Request("SERIALN=??;"));
+    ASSERT_TRUE(unit.Line().Send(Request("SERIALN=??;")));
     // the first burst alone is no frame; the rest follows after the gap
     Received first = unit.Line().Receive(milliseconds(700));
     if (!first.bytes.empty() && !WholeFrame(first)) {
@@ -161,7 +161,7 @@ TEST(ZotsimDevice, ServesOnAGivenPort) {
     RawLine line(far);
     SimProcess sim({"--device", port, "--baud", "9600", "--sensors", "3"});
     EXPECT_EQ(sim.PortName(), port);
-    line.Send(Request("NUMOFSENSORS=??;"));
+    ASSERT_TRUE(line.Send(Request("NUMOFSENSORS=??;")));
     const auto reply = Parsed(line.Receive(kAnswerWait));
     ASSERT_TRUE(reply) << sim.Log();
     EXPECT_EQ(PacketText(*reply), "NUMOFSENSORS=3;");

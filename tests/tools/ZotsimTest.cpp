@@ -39,7 +39,7 @@ TEST(Zotsim, EmptyFrameIsAnsweredWithEmptyFrame) {
     SimLine unit;
     ProtocolPacket empty;
     empty.Destination = 1;
-    unit.Line().Send(empty);
+    ASSERT_TRUE(unit.Line().Send(empty));
     const Received r = unit.Line().Receive(kAnswerWait);
     EXPECT_EQ(r.bytes, (std::vector<uint8_t>{0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00}));
 }
@@ -125,13 +125,13 @@ TEST(Zotsim, DamagedFramesAreIgnoredAndStrayBytesSkipped) {
     SimLine unit;
     std::vector<uint8_t> bad = BuildFrame(Request("SERIALN=??;"));
     bad.back() ^= 0x40; // the payload check value
-    unit.Line().SendBytes(bad);
+    ASSERT_TRUE(unit.Line().SendBytes(bad));
     EXPECT_TRUE(unit.Line().Receive(kSilence).bytes.empty());
 
     std::vector<uint8_t> stray{0xFF, 0x01, 0x00, 0x13, 0x3B};
     const std::vector<uint8_t> good = BuildFrame(Request("NUMOFSENSORS=??;"));
     stray.insert(stray.end(), good.begin(), good.end());
-    unit.Line().SendBytes(stray);
+    ASSERT_TRUE(unit.Line().SendBytes(stray));
     const auto reply = Parsed(unit.Line().Receive(kAnswerWait));
     ASSERT_TRUE(reply);
     EXPECT_EQ(PacketText(*reply), "NUMOFSENSORS=4;");
