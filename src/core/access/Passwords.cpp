@@ -6,12 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Raised inside the password dialog flow and caught there: the operator gave up or the store is
+// unusable, or the typed password is not in the table.
+class EUserBreak : public std::exception {};
+class EAccessDenided : public std::exception {};
 
 // The scrambling stream is computed in 80-bit extended precision; files written by one build
 // must read on another, so a platform without that format must not build this silently.

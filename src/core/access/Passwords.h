@@ -5,14 +5,8 @@
 #include "protocol/ParamList.h"
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
-
-// Raised inside the store when there is nothing to load or the operator gave up.
-class EUserBreak : public std::exception {};
-// Raised inside the store when a typed password is not in the table.
-class EAccessDenided : public std::exception {};
 
 // The password entry window as the store sees it. Texts are code page 1251.
 class IEnterPasswordForm {
