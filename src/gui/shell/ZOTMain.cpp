@@ -1,5 +1,6 @@
 #include "shell/ZOTMain.h"
 
+#include "access/Passwords.h"
 #include "protocol/Cp1251.h"
 #include "serial/ComResourceSetupWindow.h"
 #include "serial/RS232Channel.h"
@@ -83,6 +84,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     DispatchButton->setEnabled(false);
     DevDate->setDate(QDate::currentDate());
     DevTime->setTime(QTime::currentTime());
+
+    // 13-15. Password store, the starting access level and the tabs it shows.
+    CreatePasswords();
 
     // 16. About box.
     AboutForm = new TAboutForm(this);
@@ -325,6 +329,9 @@ void TMainForm::RunAction(unsigned char action) {
             break;
         case acPortSettings:
             RunPortSettings();
+            break;
+        case acAccessLevel:
+            RunAccessLevel();
             break;
         case acAbout:
             RunAbout();

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <exception>
 #include <memory>
+#include <string>
 
 class QAction;
 class QDateEdit;
@@ -20,6 +21,7 @@ class QTimeEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TPasswords;
 class TRadioGroup;
 class TRS232Channel;
 
@@ -75,6 +77,9 @@ public:
     void ToolButton2Click();
     void AnyDataChanged(QObject* control);
     void ClockTimerTimer();
+
+    // Shows the tabs that a privilege string allows; hidden pages keep working.
+    void ApplyPrivilege(const std::string& privilege);
 
     // Page routines.
     void ShowCommonParams();
@@ -145,8 +150,11 @@ private:
     void HideProgressWindows();
 
     void OpenPortOrWarn();
+    void CreatePasswords();
+    void RunAccessLevel();
 
     std::unique_ptr<TRS232Channel> FChannel;
+    std::unique_ptr<TPasswords> FPasswords;
     TOperationState FOperationState = osIdle;
 };
 

@@ -1,0 +1,46 @@
+// The main window's access rights: the password store, the visible tabs, the access-level
+// command.
+#include "shell/ZOTMain.h"
+
+#include "access/EnterPasswordWindow.h"
+#include "access/PasswordIsIncorrectWindow.h"
+#include "access/Passwords.h"
+#include "access/Privilege.h"
+
+#include <QAction>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+const char* const PasswordFile = "zot.pwd"; // looked up in the working directory
+
+} // namespace
+
+void TMainForm::CreatePasswords() {
+    FPasswords = std::make_unique<TPasswords>(true, std::make_unique<TEnterPasswordForm>(),
+                                              std::make_unique<TPasswordIsIncorrectForm>());
+    const bool loaded = FPasswords->LoadPasswordsList(PasswordFile);
+    N2->setEnabled(loaded);
+    ApplyPrivilege(StartingPrivilege(*FPasswords, loaded));
+}
+
+// Tabs are hidden, never removed, so page indexes stay and hidden pages keep working. A hidden
+// current page is replaced by the toolkit without a page-change event: a new level reads
+// nothing from the unit.
+void TMainForm::ApplyPrivilege(const std::string& privilege) {
+    const TPrivilegeTabs tabs =
+        ParsePrivilege(privilege, MainPageControl->count(), Page1PageControl->count());
+    const QSignalBlocker mainBlocker(MainPageControl);
+    const QSignalBlocker subBlocker(Page1PageControl);
+    for (int i = 0; i < Page1PageControl->count(); ++i)
+        Page1PageControl->setTabVisible(i, tabs.SubPages[i]);
+    for (int i = 0; i < MainPageControl->count(); ++i)
+        MainPageControl->setTabVisible(i, tabs.Pages[i]);
+}
+
+void TMainForm::RunAccessLevel() {
+    std::string password, privilege;
+    if (FPasswords->EnterPassword(password, privilege))
+        ApplyPrivilege(PrivilegeOrDefault(privilege));
+}
