@@ -94,8 +94,9 @@ TEST(Zotsim, WriteOfDateTimeSetsTheClock) {
 TEST(Zotsim, UnknownVariablesAndRecordsAnswerNoValue) {
     SimLine unit({"--sensors", "4", "--records", "100"});
     const auto pairs = unit.Ask("FOO=??;S033_VALUE=??;S1_VALUE=??;FLOW:A000=??;FLOW:A101=??;"
-                                "FLOW:A7=??;S005_VALUE:A001=??;SERIALN:A001=??;FLOW:B001=??;");
-    ASSERT_EQ(pairs.size(), 9u);
+                                "FLOW:A7=??;S005_VALUE:A001=??;SERIALN:A001=??;FLOW:B001=??;"
+                                "FLOW:A=??;S0001_VALUE:A001=??;");
+    ASSERT_EQ(pairs.size(), 11u);
     for (const auto& [name, value] : pairs)
         EXPECT_EQ(value, "@@") << name;
 }

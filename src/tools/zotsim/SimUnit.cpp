@@ -6,6 +6,8 @@
 #include <ctime>
 #include <optional>
 
+#include "device/ZOTzot.h"
+
 namespace {
 
 constexpr int kSensorSlots = 32;
@@ -17,15 +19,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string Pad3(long number) {
-    std::string digits = std::to_string(number);
-    return std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
-}
-
-std::string SensorName(int sensor, const char* name) {
-    return "S" + Pad3(sensor) + "_" + name;
-}
-
 bool AllDigits(const std::string& text) {
     if (text.empty()) return false;
     for (const char c : text)
@@ -33,12 +26,15 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-// The number a digit text stands for, when it is written the unit's way: padded with "0" to
-// three digits and no further.
-std::optional<long> PaddedNumber(const std::string& digits) {
+// The number in a name part made by `build` from it (a sensor tag, a record qualifier),
+// when the part is written exactly as `build` writes it.
+template <typename Build>
+std::optional<int32_t> NumberIn(const std::string& part, size_t from, size_t count, Build build) {
+    if (from > part.size()) return std::nullopt;
+    const std::string digits = part.substr(from, count);
     if (!AllDigits(digits) || digits.size() > 9) return std::nullopt;
-    const long number = std::strtol(digits.c_str(), nullptr, 10);
-    if (Pad3(number) != digits) return std::nullopt;
+    const auto number = static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
+    if (build(number) != part) return std::nullopt;
     return number;
 }
 
@@ -149,14 +145,14 @@ void SimUnit::Add(const std::string& name, Kind kind, std::string text, Live liv
 void SimUnit::AddSensor(int s) {
     const bool on = s <= sensors_;
     auto setting = [on](std::string text) { return on ? text : std::string("0"); };
-    Add(SensorName(s, "ACTIVE"), Kind::Flag, on ? "1" : "0");
-    Add(SensorName(s, "NETADDRESS"), Kind::Integer, setting(std::to_string(10 + s)));
-    Add(SensorName(s, "CHANNEL"), Kind::Integer, setting(std::to_string((s - 1) % 8 + 1)));
-    Add(SensorName(s, "PARAMETR"), Kind::Integer, setting("1"));
-    Add(SensorName(s, "POSITION"), Kind::Integer, setting(std::to_string(s)));
-    Add(SensorName(s, "KOEFFICIENT"), Kind::Number, SimWaves::Fixed(waves_.Coefficient(s), 3));
-    Add(SensorName(s, "VALUE"), Kind::ReadOnly, "0.00", on ? Live::SensorValue : Live::None, s);
-    Add(SensorName(s, "STATUS"), Kind::ReadOnly, "0", on ? Live::SensorStatus : Live::None, s);
+    Add(SensorVarName(s, "ACTIVE"), Kind::Flag, on ? "1" : "0");
+    Add(SensorVarName(s, "NETADDRESS"), Kind::Integer, setting(std::to_string(10 + s)));
+    Add(SensorVarName(s, "CHANNEL"), Kind::Integer, setting(std::to_string((s - 1) % 8 + 1)));
+    Add(SensorVarName(s, "PARAMETR"), Kind::Integer, setting("1"));
+    Add(SensorVarName(s, "POSITION"), Kind::Integer, setting(std::to_string(s)));
+    Add(SensorVarName(s, "KOEFFICIENT"), Kind::Number, SimWaves::Fixed(waves_.Coefficient(s), 3));
+    Add(SensorVarName(s, "VALUE"), Kind::ReadOnly, "0.00", on ? Live::SensorValue : Live::None, s);
+    Add(SensorVarName(s, "STATUS"), Kind::ReadOnly, "0", on ? Live::SensorStatus : Live::None, s);
 }
 
 std::string SimUnit::Read(const std::string& name, const std::string& qualifier) const {
@@ -237,8 +233,8 @@ std::string SimUnit::LiveValue(const Variable& v) const {
 }
 
 std::string SimUnit::ArchiveValue(const std::string& name, const std::string& qualifier) const {
-    if (qualifier.size() < 2 || (qualifier[0] != 'A' && qualifier[0] != 'a')) return kNoValue;
-    const auto record = PaddedNumber(qualifier.substr(1));
+    const std::string q = Upper(qualifier);
+    const auto record = NumberIn(q, 1, std::string::npos, ArchiveRecordQualifier);
     if (!record || *record < 1 || *record > records_) return kNoValue;
     const long k = *record;
     const auto step = static_cast<uint64_t>(k);
@@ -251,11 +247,12 @@ std::string SimUnit::ArchiveValue(const std::string& name, const std::string& qu
     if (name == "RATE") return SimWaves::Fixed(SimWaves::Rate(flow), 3);
     // Per-sensor columns: S###_VALUE, S###_STATUS, S###_KOEFFICIENT of a connected sensor.
     const auto underscore = name.find('_');
-    if (name.size() < 2 || name[0] != 'S' || underscore == std::string::npos) return kNoValue;
-    const auto sensor = PaddedNumber(name.substr(1, underscore - 1));
-    if (!sensor || *sensor < 1 || *sensor > sensors_) return kNoValue;
-    const int s = static_cast<int>(*sensor);
+    if (name.empty() || name[0] != 'S' || underscore == std::string::npos) return kNoValue;
     const std::string column = name.substr(underscore + 1);
+    const auto sensor = NumberIn(name, 1, underscore - 1,
+                                 [&column](int32_t s) { return SensorVarName(s, column); });
+    if (!sensor || *sensor < 1 || *sensor > sensors_) return kNoValue;
+    const int s = *sensor;
     if (column == "VALUE") return SimWaves::Fixed(waves_.SensorValue(s, hours, step), 2);
     if (column == "STATUS") return std::to_string(waves_.SensorStatus(s, step));
     if (column == "KOEFFICIENT") return SimWaves::Fixed(waves_.Coefficient(s), 3);
