@@ -71,8 +71,8 @@ bool TZOT::ReadCommonParams() {
     return Read(*CommonVarList);
 }
 
-void TZOT::WriteCommonParams() {
-    Write(*CommonVarList);
+bool TZOT::WriteCommonParams() {
+    return Write(*CommonVarList);
 }
 
 bool TZOT::ReadNetSettings() {
@@ -104,7 +104,7 @@ bool TZOT::ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>&
         for (const TOPVarListItem& item : templ.Items())
             expanded->AddVar(SensorVarName(s, item.Name), item.Qualifier, item.Value);
     table = std::move(expanded);
-    Read(*table);
+    tableReadComplete_ = Read(*table);
     return true;
 }
 

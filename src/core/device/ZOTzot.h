@@ -44,7 +44,8 @@ public:
 
     // General and network groups. Exceptions from below (a failing channel, say) pass through.
     bool ReadCommonParams();
-    void WriteCommonParams();
+    // The main window does not use the result; the command-line client reports it.
+    bool WriteCommonParams();
     bool ReadNetSettings();
     bool WriteNetSettings();
 
@@ -56,6 +57,8 @@ public:
     bool ReadSensorData();
     void WriteSensorSetup();
     void WriteSensorCoefs();
+    // Whether the last table read that got its count also got every value of the table.
+    bool TableReadComplete() const { return tableReadComplete_; }
 
     // Reads NUMOFRECORDS and NUMOFSENSORS and rebuilds the archive columns and captions;
     // false (ArchiveRecordCount 0) on any failure.
@@ -107,4 +110,5 @@ private:
     IProgressBar* progressBar_ = nullptr;
     uint8_t deviceNumber_ = 0;
     int32_t archiveRecordCount_ = 0;
+    bool tableReadComplete_ = false;
 };

@@ -1,0 +1,85 @@
+// zotctl archive [--step S] [--from A] [--to B] [--columns NAME,...] --out FILE
+
+#include "CtlOutput.h"
+
+#include <limits>
+
+namespace {
+
+// The columns asked for by --columns (names as the unit offers them), or every column offered.
+void ChooseColumns(const TCtlContext& context, const TZOT& zot, TOPVarList& columns,
+                   TOPVarList& captions) {
+    TOPVarList& offered = *zot.ArchiveVarList;
+    auto add = [&](int32_t index) {
+        columns.AddVar(offered.Locate(index)->Name, "", "");
+        captions.AddVar(zot.ArchiveReferenceVarList->Locate(index)->Name, "", "");
+    };
+    if (!context.Args.Has("columns")) {
+        for (int32_t i = 0; i < offered.Count(); ++i)
+            add(i);
+        return;
+    }
+    const std::string list = context.Args.Get("columns") + ",";
+    size_t start = 0;
+    for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
+        const std::string name = list.substr(start, comma - start);
+        const int32_t index = offered.IndexOfName(Cp1251(name));
+        if (index < 0) {
+            std::string names;
+            for (const TOPVarListItem& item : offered.Items())
+                names += (names.empty() ? "" : ",") + Utf8(item.Name);
+            throw ECtlUsage("--columns: the unit offers no column '" + name + "' (it offers " +
+                            names + ")");
+        }
+        if (columns.IndexOfName(offered.Locate(index)->Name) >= 0)
+            throw ECtlUsage("--columns: '" + name + "' is named twice");
+        add(index);
+    }
+}
+
+int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
+    if (!words.empty()) throw ECtlUsage("archive takes options only (see zotctl --help)");
+    const std::string out = context.Args.Get("out");
+    if (out.empty()) throw ECtlUsage("archive needs --out FILE (.daf, or .csv for CSV)");
+    const int32_t step = context.Args.GetInt("step", 1);
+    const int32_t from = context.Args.GetInt("from", 1);
+    const int32_t to = context.Args.GetInt("to", std::numeric_limits<int32_t>::max());
+
+    TZOT& zot = context.Unit();
+    if (!zot.ReadArchiveInfo())
+        throw ECtlFailure("no valid answer from " + context.Where() +
+                          " while reading the archive size and sensor count");
+    TOPVarList columns, captions;
+    ChooseColumns(context, zot, columns, captions);
+
+    // The bar follows the whole read rather than each record's requests.
+    context.Driver().SetProgressBar(nullptr);
+    zot.SetProgressBar(context.Progress());
+    const bool read = zot.ReadArchive(step, from, columns, to);
+    zot.SetProgress(0);
+    if (!read)
+        throw ECtlFailure("no valid answer from " + context.Where() + " after " +
+                          std::to_string(zot.Archive->Count()) + " archive records");
+
+    zot.Archive->SetReferenceVarList(captions);
+    const bool saved =
+        IsCsvName(out) ? SaveArchiveCsv(*zot.Archive, out) : zot.Archive->SaveToFile(out);
+    if (!saved) throw ECtlFailure("cannot write " + out);
+    context.Out << zot.Archive->Count() << " records of " << columns.Count()
+                << " columns written to " << out << '\n';
+    return 0;
+}
+
+const TCtlCommandRegistration registration({
+    .Name = "archive",
+    .Usage = "archive [--step S] [--from A] [--to B] [--columns NAME,...] --out FILE",
+    .Help = "Reads archive records A, A+S, ... up to B (default: every record; the range is\n"
+            "brought within the archive) into FILE: a .daf archive file with the captions of\n"
+            "the columns, or CSV when FILE ends in .csv. Without --columns every column the\n"
+            "unit offers is read (see read archive-info).",
+    .Options = {"step", "from", "to", "columns", "out"},
+    .Order = 40,
+    .Run = RunArchive,
+});
+
+} // namespace

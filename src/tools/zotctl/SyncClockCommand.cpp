@@ -1,0 +1,44 @@
+// zotctl sync-clock
+
+#include "CtlOutput.h"
+
+#include <ctime>
+
+namespace {
+
+// The PC clock as the unit's DATETIME text: DD/MM/YYYY hh.mm.ss.
+std::string NowAsDateTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d/%m/%Y %H.%M.%S", &local);
+    return text;
+}
+
+int RunSyncClock(TCtlContext& context, const std::vector<std::string>& words) {
+    if (!words.empty()) throw ECtlUsage("sync-clock takes no arguments");
+    context.Format();
+    TZOT& zot = context.Unit();
+    if (!zot.ReadCommonParams())
+        throw ECtlFailure("no valid answer from " + context.Where() +
+                          " while reading the general parameters");
+    TOPVarListItem& clock = *zot.CommonVarList->Locate(0); // DATETIME
+    clock.Value = NowAsDateTime();
+    if (!zot.WriteCommonParams())
+        throw ECtlFailure("no valid answer from " + context.Where() + " while setting the clock");
+    PrintPairs(context, {{Utf8(clock.Name), Utf8(clock.Value)}});
+    return 0;
+}
+
+const TCtlCommandRegistration registration({
+    .Name = "sync-clock",
+    .Usage = "sync-clock [--format text|csv|json]",
+    .Help = "Sets the unit's clock to the PC clock (the general group is read and written\n"
+            "back whole with the new DATETIME) and prints the DATETIME the unit echoed.",
+    .Options = {"format"},
+    .Order = 30,
+    .Run = RunSyncClock,
+});
+
+} // namespace

@@ -1,0 +1,85 @@
+// zotctl: the unit's parameters, sensor tables and archive from the command line, on the same
+// core as the program.
+
+#include "CtlCommand.h"
+
+#include "protocol/Convert.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+const std::vector<std::string> UnitOptions = {"config", "port", "unit", "verbose"};
+
+std::string HelpText() {
+    std::string text =
+        "Usage: zotctl [--config FILE] [--port NAME] [--unit N] [--verbose] COMMAND\n"
+        "The ZOT-1C unit on a serial port, from the command line.\n\nCommands:\n";
+    for (const TCtlCommand& command : CtlCommands()) {
+        text += "  zotctl " + command.Usage + "\n";
+        std::string help = command.Help + "\n";
+        for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            text += "      " + help.substr(start, end - start) + "\n";
+    }
+    text += R"(
+Options:
+  --config FILE   port settings file (commport.cfg format); default: commport.cfg in the
+                  folder of zotctl, or the program's defaults when there is none
+  --port NAME     port to use instead of the one in the settings: COMn is /dev/ttyS(n-1),
+                  a name with "/" is a device path, any other name is looked up under /dev
+  --unit N        unit number, 0..255 (default 1)
+  --verbose       print every request ("-> ") and reply ("<- ") on standard error
+  --help          this text
+
+Output is UTF-8. Long reads show their progress on standard error when it is a terminal.
+
+Exit status: 0 success; 1 the port could not be opened, the unit did not answer, a
+transaction failed or a file could not be written; 2 bad usage or bad input. Every failure
+prints one line on standard error.
+
+Example:
+  zotctl --port /tmp/zotsim-tty read common
+  zotctl --port /tmp/zotsim-tty write net NETADDRESS=7 DURATIONTIME=30
+  zotctl --port /tmp/zotsim-tty archive --from 1 --to 50 --columns DATETIME,FLOW --out a.daf
+)";
+    return text;
+}
+
+int Run(const std::vector<std::string>& args) {
+    const TCtlArgs parsed(args);
+    const std::vector<std::string>& words = parsed.Words();
+    if (parsed.Has("help")) {
+        std::cout << HelpText();
+        return 0;
+    }
+    if (words.empty()) throw ECtlUsage("no command given (see zotctl --help)");
+    for (const TCtlCommand& command : CtlCommands()) {
+        if (command.Name != words[0]) continue;
+        for (const std::string& option : parsed.Given()) {
+            const bool own = std::ranges::find(command.Options, option) != command.Options.end();
+            const bool unit =
+                command.NeedsUnit && std::ranges::find(UnitOptions, option) != UnitOptions.end();
+            if (!own && !unit)
+                throw ECtlUsage("option --" + option + " does not apply to " + command.Name);
+        }
+        TCtlContext context(parsed, std::cout);
+        return command.Run(context, std::vector<std::string>(words.begin() + 1, words.end()));
+    }
+    throw ECtlUsage("unknown command '" + words[0] + "' (see zotctl --help)");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ECtlUsage& e) {
+        std::cerr << "zotctl: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "zotctl: " << e.what() << '\n';
+        return 1;
+    }
+}
