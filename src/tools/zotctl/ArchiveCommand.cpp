@@ -46,9 +46,7 @@ int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
     const int32_t to = context.Args.GetInt("to", std::numeric_limits<int32_t>::max());
 
     TZOT& zot = context.Unit();
-    if (!zot.ReadArchiveInfo())
-        throw ECtlFailure("no valid answer from " + context.Where() +
-                          " while reading the archive size and sensor count");
+    context.Require(zot.ReadArchiveInfo(), "while reading the archive size and sensor count");
     TOPVarList columns, captions;
     ChooseColumns(context, zot, columns, captions);
 
@@ -57,9 +55,7 @@ int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
     zot.SetProgressBar(context.Progress());
     const bool read = zot.ReadArchive(step, from, columns, to);
     zot.SetProgress(0);
-    if (!read)
-        throw ECtlFailure("no valid answer from " + context.Where() + " after " +
-                          std::to_string(zot.Archive->Count()) + " archive records");
+    context.Require(read, "after " + std::to_string(zot.Archive->Count()) + " archive records");
 
     zot.Archive->SetReferenceVarList(captions);
     const bool saved =

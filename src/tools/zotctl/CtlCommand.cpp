@@ -72,9 +72,10 @@ IProgressBar* TCtlContext::Progress() {
     return progress_.get();
 }
 
-std::string TCtlContext::Where() const {
-    const std::string port = channel_ ? channel_->Dialog->PortNumber : Args.Get("port");
-    return "unit " + std::to_string(zot_ ? zot_->DeviceNumber() : 1) + " on " + port;
+void TCtlContext::Require(bool ok, const std::string& doing) const {
+    if (ok) return;
+    throw ECtlFailure("no valid answer from unit " + std::to_string(zot_->DeviceNumber()) + " on " +
+                      channel_->Dialog->PortNumber + " " + doing);
 }
 
 TZOT& TCtlContext::Unit() {

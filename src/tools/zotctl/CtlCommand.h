@@ -54,8 +54,8 @@ public:
     TZOT& Unit();
     // The driver behind Unit().
     TOpenProtocolDriver& Driver() { return *driver_; }
-    // Where the unit is reached, for messages: "unit 1 on /dev/ttyS0".
-    std::string Where() const;
+    // Throws ECtlFailure "no valid answer from unit N on PORT <doing>" unless ok.
+    void Require(bool ok, const std::string& doing) const;
     // Progress of a long read on standard error when it is a terminal; null otherwise.
     IProgressBar* Progress();
 

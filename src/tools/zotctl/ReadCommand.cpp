@@ -6,11 +6,6 @@
 
 namespace {
 
-void Require(bool ok, TCtlContext& context, const std::string& what) {
-    if (!ok)
-        throw ECtlFailure("no valid answer from " + context.Where() + " while reading " + what);
-}
-
 // A sensor table by sensor: one CSV row per sensor, NAME=VALUE lines or JSON otherwise.
 void PrintTable(TCtlContext& context, const TOPVarList& templ, const TOPVarList& table) {
     if (context.Format() != TCtlFormat::Csv) {
@@ -34,11 +29,11 @@ void ReadTable(TCtlContext& context, bool (TZOT::*read)(), const TOPVarList& tem
                const std::unique_ptr<TOPVarList>& table, const std::string& what) {
     TZOT& zot = context.Unit();
     try {
-        Require((zot.*read)(), context, "the sensor count");
+        context.Require((zot.*read)(), "while reading the sensor count");
     } catch (const EConvertError& e) {
-        throw ECtlFailure("NUMOFSENSORS from " + context.Where() + ": " + e.what());
+        throw ECtlFailure(std::string("NUMOFSENSORS from the unit: ") + e.what());
     }
-    Require(zot.TableReadComplete(), context, what);
+    context.Require(zot.TableReadComplete(), "while reading " + what);
     PrintTable(context, templ, *table);
 }
 
@@ -49,11 +44,11 @@ int RunRead(TCtlContext& context, const std::vector<std::string>& words) {
     context.Format(); // a bad --format is refused before the unit is asked
     if (group == "common") {
         TZOT& zot = context.Unit();
-        Require(zot.ReadCommonParams(), context, "the general parameters");
+        context.Require(zot.ReadCommonParams(), "while reading the general parameters");
         PrintPairs(context, PairsOf(*zot.CommonVarList));
     } else if (group == "net") {
         TZOT& zot = context.Unit();
-        Require(zot.ReadNetSettings(), context, "the network settings");
+        context.Require(zot.ReadNetSettings(), "while reading the network settings");
         PrintPairs(context, PairsOf(*zot.NetSettingsVarList));
     } else if (group == "sensors") {
         TZOT& zot = context.Unit();
@@ -69,7 +64,7 @@ int RunRead(TCtlContext& context, const std::vector<std::string>& words) {
                   "the sensor measurements");
     } else if (group == "archive-info") {
         TZOT& zot = context.Unit();
-        Require(zot.ReadArchiveInfo(), context, "the archive size and sensor count");
+        context.Require(zot.ReadArchiveInfo(), "while reading the archive size and sensor count");
         TCtlPairs pairs = PairsOf(*zot.ArchiveSizeVarList);
         for (const auto& pair : PairsOf(*zot.SensorCountVarList))
             pairs.push_back(pair);

@@ -20,13 +20,10 @@ int RunSyncClock(TCtlContext& context, const std::vector<std::string>& words) {
     if (!words.empty()) throw ECtlUsage("sync-clock takes no arguments");
     context.Format();
     TZOT& zot = context.Unit();
-    if (!zot.ReadCommonParams())
-        throw ECtlFailure("no valid answer from " + context.Where() +
-                          " while reading the general parameters");
+    context.Require(zot.ReadCommonParams(), "while reading the general parameters");
     TOPVarListItem& clock = *zot.CommonVarList->Locate(0); // DATETIME
     clock.Value = NowAsDateTime();
-    if (!zot.WriteCommonParams())
-        throw ECtlFailure("no valid answer from " + context.Where() + " while setting the clock");
+    context.Require(zot.WriteCommonParams(), "while setting the clock");
     PrintPairs(context, {{Utf8(clock.Name), Utf8(clock.Value)}});
     return 0;
 }

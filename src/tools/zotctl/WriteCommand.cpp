@@ -30,14 +30,12 @@ int RunWrite(TCtlContext& context, const std::vector<std::string>& words) {
 
     TZOT& zot = context.Unit();
     TOPVarList& group = common ? *zot.CommonVarList : *zot.NetSettingsVarList;
-    if (!(common ? zot.ReadCommonParams() : zot.ReadNetSettings()))
-        throw ECtlFailure("no valid answer from " + context.Where() + " while reading the " +
-                          words[0] + " group before writing it");
+    context.Require(common ? zot.ReadCommonParams() : zot.ReadNetSettings(),
+                    "while reading the " + words[0] + " group before writing it");
     for (const auto& [index, value] : changes)
         group.Locate(index)->Value = value;
-    if (!(common ? zot.WriteCommonParams() : zot.WriteNetSettings()))
-        throw ECtlFailure("no valid answer from " + context.Where() + " while writing the " +
-                          words[0] + " group");
+    context.Require(common ? zot.WriteCommonParams() : zot.WriteNetSettings(),
+                    "while writing the " + words[0] + " group");
     PrintPairs(context, PairsOf(group));
     return 0;
 }

@@ -1,0 +1,324 @@
+// zotctl end to end: the program run as a child process against the simulated unit.
+
+#include "archive/DeviceArchive.h"
+#include "protocol/Cp1251.h"
+#include "serial/ComResourceSetup.h"
+#include "serial/PreDefault.h"
+
+#include "SimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zotctlXXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs zotctl with the arguments, its output caught in files.
+Outcome RunCtl(const Texts& args) {
+    TempDir dir;
+    const std::string out = dir / "out";
+    const std::string err = dir / "err";
+    const char* program = std::getenv("ZOTCTL");
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+}
+
+Texts Lines(const std::string& text) {
+    Texts lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A failure is told in one line on standard error, and nothing goes to standard output.
+void ExpectOneLineFailure(const Outcome& o, int status, const std::string& says) {
+    EXPECT_EQ(o.status, status);
+    EXPECT_EQ(o.out, "");
+    ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
+    EXPECT_EQ(o.err.rfind("zotctl: ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
+}
+
+class ZotctlOnSim : public ::testing::Test {
+protected:
+    void Start(Texts args) {
+        args.insert(args.end(), {"--delay-ms", "0"});
+        sim = std::make_unique<SimProcess>(args);
+    }
+    Outcome Ctl(Texts args) {
+        args.insert(args.begin(), {"--port", sim->PortName()});
+        return RunCtl(args);
+    }
+    std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(ZotctlOnSim, ReadsTheGeneralGroup) {
+    Start({"--set", "SERIALN=100777", "--set", "FLOW=12.50"});
+    const Outcome o = Ctl({"read", "common"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Texts lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 9u) << o.out;
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(DATETIME=\d\d/\d\d/\d{4} \d\d\.\d\d\.\d\d)")))
+        << lines[0];
+    EXPECT_EQ(lines[1], "SERIALN=100777");
+    EXPECT_EQ(lines[5], "FLOW=12.50");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(ZotctlOnSim, PrintsTheFormatsAsked) {
+    Start({"--set", "NETADDRESS=3", "--set", "NETBAUDRATE=19200", "--set", "ETHERNET=1", "--set",
+           "DURATIONTIME=60", "--sensors", "2", "--set", "S001_VALUE=1.5", "--set", "S001_STATUS=0",
+           "--set", "S002_VALUE=2,5", "--set", "S002_STATUS=4"});
+    struct Case {
+        Texts args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"read", "net"}, "NETADDRESS=3\nNETBAUDRATE=19200\nETHERNET=1\nDURATIONTIME=60\n"},
+        {{"read", "net", "--format", "csv"},
+         "NAME,VALUE\nNETADDRESS,3\nNETBAUDRATE,19200\nETHERNET,1\nDURATIONTIME,60\n"},
+        {{"read", "net", "--format=json"},
+         "{\"NETADDRESS\": \"3\", \"NETBAUDRATE\": \"19200\", \"ETHERNET\": \"1\", "
+         "\"DURATIONTIME\": \"60\"}\n"},
+        {{"read", "data", "--format", "csv"}, "SENSOR,VALUE,STATUS\n1,1.5,0\n2,\"2,5\",4\n"},
+        {{"read", "data"}, "S001_VALUE=1.5\nS001_STATUS=0\nS002_VALUE=2,5\nS002_STATUS=4\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Ctl(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.out);
+    }
+}
+
+TEST_F(ZotctlOnSim, ArchiveInfoGivesColumnsWithCaptions) {
+    Start({"--sensors", "1", "--records", "7"});
+    const Outcome o = Ctl({"read", "archive-info"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "NUMOFRECORDS=7\nNUMOFSENSORS=1\n"
+                     "DATETIME=Дата и время измерения\nSTATUS=Статус ЗОТ\nFLOW=Поток\n"
+                     "RATE=Скорость потока\nS001_VALUE=Датчик N 001 - Значение\n"
+                     "S001_STATUS=Датчик N 001 - Статус\n"
+                     "S001_KOEFFICIENT=Датчик N 001 - Коэффициент\n");
+}
+
+TEST_F(ZotctlOnSim, WriteKeepsTheItemsNotNamed) {
+    Start({});
+    const Outcome before = Ctl({"read", "net"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    const Outcome write = Ctl({"write", "net", "NETADDRESS=7", "durationtime=30"});
+    ASSERT_EQ(write.status, 0) << write.err;
+    Texts expected = Lines(before.out);
+    expected[0] = "NETADDRESS=7";
+    expected[3] = "DURATIONTIME=30";
+    EXPECT_EQ(Lines(write.out), expected);
+    EXPECT_EQ(Lines(Ctl({"read", "net"}).out), expected);
+}
+
+TEST_F(ZotctlOnSim, SyncClockSetsTheUnitsClock) {
+    Start({});
+    ASSERT_EQ(Ctl({"write", "common", "DATETIME=05/11/2001 13.07.09"}).status, 0);
+    const Outcome o = Ctl({"sync-clock"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Texts lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(DATETIME=\d\d/\d\d/\d{4} \d\d\.\d\d\.\d\d)")));
+    EXPECT_EQ(lines[0].find("2001"), std::string::npos) << lines[0];
+}
+
+TEST_F(ZotctlOnSim, ArchiveToDafAndToCsv) {
+    Start({"--sensors", "1", "--records", "10"});
+    TempDir dir;
+    const Texts range = {
+        "archive", "--step", "3", "--from", "2", "--to", "8", "--columns", "DATETIME,s001_value"};
+    Texts toDaf = range, toCsv = range;
+    toDaf.insert(toDaf.end(), {"--out", dir / "a.daf"});
+    toCsv.insert(toCsv.end(), {"--out", dir / "a.CSV"});
+
+    const Outcome daf = Ctl(toDaf);
+    ASSERT_EQ(daf.status, 0) << daf.err;
+    EXPECT_EQ(daf.out, "3 records of 2 columns written to " + dir / "a.daf" + "\n");
+    TDeviceArchive archive;
+    ASSERT_TRUE(archive.LoadFromFile(dir / "a.daf"));
+    ASSERT_EQ(archive.Count(), 3);
+    Texts captions;
+    for (const TOPVarListItem& item : archive.ReferenceVarList()->Items())
+        captions.push_back(Cp1251ToUtf8(item.Name));
+    EXPECT_EQ(captions, (Texts{"Дата и время измерения", "Датчик N 001 - Значение"}));
+    EXPECT_EQ(archive.Name(0, 1), "S001_VALUE");
+    for (int32_t r = 0; r < 3; ++r)
+        EXPECT_TRUE(std::regex_match(std::string(archive.Value(r, 0)),
+                                     std::regex(R"(\d\d/\d\d/\d{4} \d\d\.\d\d\.\d\d)")));
+
+    const Outcome csv = Ctl(toCsv);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const Texts rows = Lines(ReadText(dir / "a.CSV"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "DATETIME,S001_VALUE\r");
+    for (int32_t r = 0; r < 3; ++r)
+        EXPECT_EQ(rows[r + 1],
+                  std::string(archive.Value(r, 0)) + "," + std::string(archive.Value(r, 1)) + "\r");
+
+    // The converted file is the same CSV.
+    const Outcome converted = RunCtl({"convert", dir / "a.daf", dir / "b.csv"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(ReadText(dir / "b.csv"), ReadText(dir / "a.CSV"));
+}
+
+TEST_F(ZotctlOnSim, ArchiveWithoutColumnsReadsEveryColumn) {
+    Start({"--sensors", "2", "--records", "3"});
+    TempDir dir;
+    const Outcome o = Ctl({"archive", "--out", dir / "all.daf"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    TDeviceArchive archive;
+    ASSERT_TRUE(archive.LoadFromFile(dir / "all.daf"));
+    EXPECT_EQ(archive.Count(), 3);
+    EXPECT_EQ(archive.TitleVarList()->Count(), 10);
+    EXPECT_EQ(archive.ReferenceVarList()->Count(), 10);
+}
+
+TEST_F(ZotctlOnSim, UnitThatDoesNotAnswer) {
+    Start({"--fault", "no-reply"});
+    ExpectOneLineFailure(Ctl({"read", "common"}), 1, "no valid answer from unit 1 on ");
+    TempDir dir;
+    ExpectOneLineFailure(Ctl({"archive", "--out", dir / "a.daf"}), 1, "no valid answer");
+    EXPECT_FALSE(fs::exists(dir / "a.daf"));
+}
+
+TEST_F(ZotctlOnSim, OtherUnitNumberGetsNoAnswer) {
+    Start({});
+    ExpectOneLineFailure(Ctl({"--unit", "5", "read", "net"}), 1, "unit 5 on ");
+}
+
+TEST_F(ZotctlOnSim, ArchiveThatStopsPartWayWritesNoFile) {
+    // NUMOFRECORDS, NUMOFSENSORS and two records of one column are answered.
+    Start({"--records", "10", "--fault", "no-reply", "--after", "4"});
+    TempDir dir;
+    ExpectOneLineFailure(Ctl({"archive", "--columns", "DATETIME", "--out", dir / "a.daf"}), 1,
+                         "after 2 archive records");
+    EXPECT_FALSE(fs::exists(dir / "a.daf"));
+}
+
+TEST_F(ZotctlOnSim, VerbosePrintsTheTerminalLines) {
+    Start({"--set", "ETHERNET=1"});
+    const Outcome o = Ctl({"--verbose", "read", "net"});
+    ASSERT_EQ(o.status, 0);
+    const Texts lines = Lines(o.err);
+    ASSERT_EQ(lines.size(), 8u) << o.err;
+    EXPECT_EQ(lines[4], "-> ETHERNET=??;");
+    EXPECT_EQ(lines[5], "<- ETHERNET=1;");
+}
+
+TEST_F(ZotctlOnSim, SettingsFromAConfigFile) {
+    Start({"--set", "SERIALN=4242"});
+    TempDir dir;
+    TComPropertiesDialog settings;
+    settings.PortNumber = sim->PortName();
+    settings.LatencyPeriod = "100 millisecond";
+    SetPreDefault(dir / "", CurrentDir(), nullptr);
+    ASSERT_TRUE(settings.SaveSettings("port.cfg"));
+    const Outcome o = RunCtl({"--config", dir / "port.cfg", "read", "common"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Lines(o.out)[1], "SERIALN=4242");
+    ExpectOneLineFailure(RunCtl({"--config", dir / "missing.cfg", "read", "common"}), 2,
+                         "missing.cfg");
+}
+
+TEST(Zotctl, PortThatDoesNotExist) {
+    ExpectOneLineFailure(RunCtl({"--port", "/dev/zot-no-such-port", "read", "common"}), 1,
+                         "cannot open the port /dev/zot-no-such-port");
+}
+
+TEST(Zotctl, BadArguments) {
+    TempDir dir;
+    std::ofstream(dir / "bad.daf") << "A  B  \r\n1  2  3\r\n";
+    struct Case {
+        Texts args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"--frobnicate", "read", "common"}, "unknown option --frobnicate"},
+        {{"read"}, "read takes one of"},
+        {{"read", "everything"}, "unknown group 'everything'"},
+        {{"read", "net", "--format", "xml"}, "'xml' is not one of text, csv, json"},
+        {{"read", "net", "--unit", "300"}, "0 to 255"},
+        {{"read", "net", "--port"}, "--port needs a value"},
+        {{"read", "net", "--out", "x.daf"}, "--out does not apply to read"},
+        {{"write", "net"}, "at least one NAME=VALUE"},
+        {{"write", "net", "SERIALN=5"}, "no variable 'SERIALN'"},
+        {{"write", "common", "FLOW"}, "'FLOW' is not NAME=VALUE"},
+        {{"write", "net", "NETADDRESS=1;ETHERNET=1"}, "cannot hold ';'"},
+        {{"sync-clock", "now"}, "no arguments"},
+        {{"archive", "--from", "1"}, "needs --out"},
+        {{"archive", "--step", "two", "--out", "a.daf"}, "'two' is not a whole number"},
+        {{"convert", "a.daf"}, "IN.daf OUT.csv"},
+        {{"convert", "a.daf", "b.txt"}, "IN.daf OUT.csv"},
+        {{"convert", dir / "missing.daf", "b.csv"}, "cannot read the archive file"},
+        {{"convert", dir / "bad.daf", "b.csv"}, "cannot read the archive file"},
+        {{"convert", "--port", "x", "a.daf", "b.csv"}, "--port does not apply to convert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ExpectOneLineFailure(RunCtl(c.args), 2, c.says);
+    }
+}
+
+TEST(Zotctl, HelpDocumentsEveryCommand) {
+    const Outcome o = RunCtl({"--help"});
+    EXPECT_EQ(o.status, 0);
+    for (const char* usage :
+         {"zotctl read common|net|sensors|coefs|data|archive-info", "zotctl write common|net",
+          "zotctl sync-clock", "zotctl archive", "zotctl convert IN.daf OUT.csv", "Exit status"})
+        EXPECT_NE(o.out.find(usage), std::string::npos) << usage;
+}
+
+} // namespace
