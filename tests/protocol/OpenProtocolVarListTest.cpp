@@ -126,3 +126,23 @@ TEST_F(VarListTest, CopyToOntoItself) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VarListMoveTest, MovedListKeepsItemsAndCurrent) {
+    TOPVarList source;
+    source.AddVar("A", "", "1");
+    source.AddVar("B", "", "2");
+    TOPVarListItem* b = source.Locate(1);
+    TOPVarList moved = std::move(source);
+    EXPECT_EQ(moved.Count(), 2);
+    EXPECT_EQ(moved.Current(), b);
+    EXPECT_EQ(moved.Locate(1)->Value, "2");
+    TOPVarList assigned;
+    assigned.AddVar("OLD", "", "");
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.IndexOfName("OLD"), -1);
+    EXPECT_EQ(assigned.Locate(0)->Name, "A");
+}
+
+} // namespace

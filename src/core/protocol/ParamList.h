@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Walks the owned item records of a list, giving the records themselves.
@@ -56,6 +57,15 @@ public:
     TIndexedList() = default;
     TIndexedList(const TIndexedList&) = delete;
     TIndexedList& operator=(const TIndexedList&) = delete;
+    // A moved list keeps its item records, Current included; the source is left empty.
+    TIndexedList(TIndexedList&& other) noexcept
+        : items_(std::move(other.items_)), current_(std::exchange(other.current_, nullptr)) {}
+    TIndexedList& operator=(TIndexedList&& other) noexcept {
+        items_ = std::move(other.items_);
+        current_ = std::exchange(other.current_, nullptr);
+        other.items_.clear();
+        return *this;
+    }
 
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     // The first item added; null while the list is empty.

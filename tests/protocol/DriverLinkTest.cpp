@@ -1,0 +1,188 @@
+// The driver against the simulated unit on a pseudo-terminal, through the real serial channel.
+#include "SimProcess.h"
+#include "TestViews.h"
+#include "protocol/OpenProtocolDriver.h"
+#include "serial/RS232Channel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class DriverLinkTest : public ::testing::Test {
+protected:
+    // Starts the unit with these options and opens the channel on its line.
+    void Start(const std::vector<std::string>& args) {
+        sim = std::make_unique<SimProcess>(args);
+        channel.Dialog->PortNumber = sim->PortName();
+        channel.Dialog->LatencyPeriod = "Approximately 0.25 second";
+        ASSERT_TRUE(channel.Open()) << sim->PortName();
+        driver.SetChannel(&channel);
+        views.Bind(driver);
+    }
+
+    TOPVarList List(std::initializer_list<std::pair<const char*, const char*>> items) {
+        TOPVarList list;
+        for (const auto& [name, value] : items)
+            list.AddVar(name, "", value);
+        return list;
+    }
+
+    std::unique_ptr<SimProcess> sim;
+    TRS232Channel channel;
+    TOpenProtocolDriver driver{nullptr};
+    DriverViews views;
+};
+
+// Bytes on the line of a reply frame that carries this text.
+int32_t ReplyFrameBytes(const std::string& text) {
+    return FrameLength(static_cast<uint8_t>(text.size() + 2));
+}
+
+TEST_F(DriverLinkTest, ReadOfAList) {
+    Start({"--set", "SERIALN=12345", "--set", "FLOW=1.50"});
+    TOPVarList list = List({{"SERIALN", "old"}, {"FLOW", "old"}, {"NOSUCHVAR", "old"}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    EXPECT_EQ(list.Locate(1)->Value, "1.50");
+    EXPECT_EQ(list.Locate(2)->Value, ""); // answered "@@"
+    EXPECT_EQ(views.Terminal.Lines,
+              (Lines{"-> SERIALN=??;", "<- SERIALN=12345;", "-> FLOW=??;", "<- FLOW=1.50;",
+                     "-> NOSUCHVAR=??;", "<- NOSUCHVAR=@@;"}));
+    EXPECT_EQ(views.Bar.Positions, (std::vector<int32_t>{33, 66, 100, 0}));
+
+    // Each exchange dumps the request (two lines hex, two characters) and the reply alike.
+    ProtocolPacket request;
+    ASSERT_TRUE(MakeTextPacket(0, 1, "SERIALN=??;", request));
+    const std::vector<uint8_t> frame = BuildFrame(request);
+    ASSERT_GE(views.Dump.Lines.size(), 8u);
+    EXPECT_EQ(views.Dump.Lines[0], HexDumpLines(frame, "-> ")[0]);
+    EXPECT_EQ(views.Dump.Lines[2], CharDumpLines(frame, " ~ ")[0]);
+    EXPECT_EQ(views.Dump.Lines[4].substr(0, 12), "<- 00 01 10 ");
+    EXPECT_EQ(driver.BytesReceived(), ReplyFrameBytes("NOSUCHVAR=@@;"));
+}
+
+TEST_F(DriverLinkTest, WriteIsEchoedBack) {
+    Start({"--set", "FLOW=2.00"});
+    TOPVarList list = List({{"NETADDRESS", "17"}, {"FLOW", "99"}, {"NOSUCHVAR", "5"}});
+    ASSERT_TRUE(driver.WriteVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "17");
+    EXPECT_EQ(list.Locate(1)->Value, "2.00"); // read-only: the unit answers its own value
+    EXPECT_EQ(list.Locate(2)->Value, "5");    // "@@" keeps what was sent
+    EXPECT_EQ(views.Terminal.Lines[0], "-> NETADDRESS=17;");
+    EXPECT_EQ(views.Terminal.Lines[1], "<- NETADDRESS=17;");
+
+    TOPVarList back = List({{"NETADDRESS", ""}});
+    ASSERT_TRUE(driver.ReadVars(1, back));
+    EXPECT_EQ(back.Locate(0)->Value, "17");
+}
+
+TEST_F(DriverLinkTest, QualifierRead) {
+    Start({"--records", "20"});
+    TOPVarList list;
+    list.AddVar("DATETIME", "A007", "");
+    list.AddVar("DATETIME", "A008", "");
+    list.AddVar("DATETIME", "", "");
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(views.Terminal.Lines[0], "-> DATETIME:A007=??;");
+    EXPECT_EQ(views.Terminal.Lines[1].rfind("<- DATETIME:A007=", 0), 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(list.Locate(i)->Value, "") << i;
+    EXPECT_NE(list.Locate(0)->Value, list.Locate(1)->Value); // one record an hour
+
+    TOPVarList again;
+    again.AddVar("datetime", "a007", "");
+    ASSERT_TRUE(driver.ReadVars(1, again));
+    EXPECT_EQ(again.Locate(0)->Value, list.Locate(0)->Value); // records do not change
+}
+
+TEST_F(DriverLinkTest, TwoBadCheckValuesThenGood) {
+    Start({"--set", "SERIALN=12345", "--fault", "bad-check", "--count", "2"});
+    TOPVarList list = List({{"SERIALN", ""}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    const std::string bad =
+        "<- bad CRC [" + std::to_string(ReplyFrameBytes("SERIALN=12345;")) + " bytes total]";
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> SERIALN=??;", bad, "-> SERIALN=??;", bad,
+                                           "-> SERIALN=??;", "<- SERIALN=12345;"}));
+    EXPECT_FALSE(driver.BadChecksum());
+}
+
+TEST_F(DriverLinkTest, UnitThatNeverAnswers) {
+    Start({"--fault", "no-reply"});
+    TOPVarList list = List({{"SERIALN", "kept"}, {"FLOW", "kept too"}});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(views.Terminal.Lines,
+              (Lines{"-> SERIALN=??;", "<- ", "-> SERIALN=??;", "<- ", "-> SERIALN=??;", "<- "}));
+    EXPECT_EQ(list.Locate(0)->Value, "kept");
+    EXPECT_EQ(list.Locate(1)->Value, "kept too");
+    EXPECT_EQ(driver.BytesReceived(), 0);
+    for (const std::string& line : views.Dump.Lines)
+        EXPECT_NE(line.rfind("<- ", 0), 0u) << line;
+    // Three pauses and three reads that wait out their total time-out (266 x 1 ms + constant).
+    EXPECT_GE(elapsed, std::chrono::milliseconds(3 * (10 + 266)));
+    EXPECT_EQ(views.Bar.Positions, std::vector<int32_t>{0});
+}
+
+TEST_F(DriverLinkTest, ReplySplitOverTwoReads) {
+    Start({"--set", "SERIALN=12345", "--fault", "split", "--count", "1", "--gap-ms", "150"});
+    TOPVarList list = List({{"SERIALN", ""}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    // The first read ends with the first burst, which fails alone; what follows is read by
+    // later attempts.
+    const int32_t half = ReplyFrameBytes("SERIALN=12345;") / 2;
+    ASSERT_GE(views.Terminal.Lines.size(), 4u);
+    EXPECT_EQ(views.Terminal.Lines[1], "<- bad CRC [" + std::to_string(half) + " bytes total]");
+    EXPECT_EQ(views.Terminal.Lines.back(), "<- SERIALN=12345;");
+}
+
+TEST_F(DriverLinkTest, ReplyForAnotherVariableOfTheList) {
+    Start({"--set", "RATE=0.75", "--reply-as", "FLOW=RATE"});
+    TOPVarList list = List({{"FLOW", "asked"}, {"RATE", ""}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(views.Terminal.Lines[0], "-> FLOW=??;");
+    EXPECT_EQ(views.Terminal.Lines[1], "<- RATE=0.75;");
+    EXPECT_EQ(list.Locate(0)->Value, "asked");
+    EXPECT_EQ(list.Locate(1)->Value, "0.75");
+}
+
+TEST_F(DriverLinkTest, SwappedAddressesFailAlthoughCheckValuesAreRight) {
+    Start({"--fault", "swap", "--count", "3"});
+    TOPVarList list = List({{"SERIALN", "kept"}});
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_EQ(list.Locate(0)->Value, "kept");
+    EXPECT_FALSE(driver.BadChecksum());
+    EXPECT_GT(driver.BytesReceived(), 0);
+    EXPECT_EQ(views.Terminal.Lines,
+              (Lines{"-> SERIALN=??;", "<- ", "-> SERIALN=??;", "<- ", "-> SERIALN=??;", "<- "}));
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log(); // the fault was for three requests
+    EXPECT_NE(list.Locate(0)->Value, "kept");
+}
+
+TEST_F(DriverLinkTest, RequestForAnotherUnitGoesUnanswered) {
+    Start({"--unit", "5"});
+    TOPVarList list = List({{"SERIALN", ""}});
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    ASSERT_TRUE(driver.ReadVars(5, list)) << sim->Log();
+    EXPECT_NE(list.Locate(0)->Value, "");
+}
+
+TEST_F(DriverLinkTest, PackedRequests) {
+    Start({"--set", "FLOW=1", "--set", "RATE=2"});
+    TOpenProtocolDriver packed(&channel, 0);
+    TestLines terminal;
+    packed.SetTerminalList(&terminal);
+    TOPVarList list = List({{"FLOW", ""}, {"RATE", ""}, {"NOSUCHVAR", "x"}});
+    ASSERT_TRUE(packed.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(terminal.Lines,
+              (Lines{"-> FLOW=??;RATE=??;NOSUCHVAR=??;", "<- FLOW=1;RATE=2;NOSUCHVAR=@@;"}));
+    EXPECT_EQ(list.Locate(2)->Value, "");
+}
+
+} // namespace
