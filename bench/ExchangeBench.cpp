@@ -4,10 +4,12 @@
 #include "protocol/OpenProtocolDriver.h"
 #include "serial/RS232Channel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,20 +36,25 @@ TOPVarList SensorList() {
     return list;
 }
 
-} // namespace
+struct Run {
+    double measuredMs = 0, floorMs = 0;
+    int32_t lineBytes = 0;
+    int unanswered = 0; // variables whose reply went to another request
+};
 
-int main() {
-    setenv("ZOTSIM", ZOTSIM_PATH, 0);
+// One read of the list on a fresh simulator and channel; the floor from the bytes exchanged.
+bool ReadOnce(Run& run, double& intervalMs) {
     SimProcess sim({"--baud", std::to_string(kBaud), "--delay-ms", std::to_string(kDelayMs),
-                    "--sensors", "32", "--quiet"});
+                    "--sensors", "32"});
     TRS232Channel channel;
     channel.Dialog->PortNumber = sim.PortName();
     channel.Dialog->TransferRate = std::to_string(kBaud) + " baud";
     channel.Dialog->LatencyPeriod = "Approximately 0.25 second";
     if (!channel.Open()) {
         std::fprintf(stderr, "cannot open %s\n", sim.PortName().c_str());
-        return 1;
+        return false;
     }
+    intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
     TOpenProtocolDriver driver(&channel);
     TOPVarList warmUp;
     warmUp.AddVar("SERIALN", "", "");
@@ -56,36 +63,60 @@ int main() {
     TOPVarList list = SensorList();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = driver.ReadVars(1, list);
-    const double measuredMs =
+    run.measuredMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!ok) {
-        std::fprintf(stderr, "the read failed\n%s", sim.Log().c_str());
-        return 1;
+        const std::string log = sim.Log();
+        std::fprintf(stderr, "\nthe read failed; the simulator's log ends:\n%s\n",
+                     log.substr(log.size() > 2000 ? log.size() - 2000 : 0).c_str());
+        return false;
     }
-
-    int unanswered = 0;
-    for (const TOPVarListItem& item : list.Items()) unanswered += item.Value.empty() ? 1 : 0;
-    if (unanswered > 0)
-        std::printf("  %d variables left without a value: a reply went astray\n", unanswered);
-
-    const double intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
-    double floorMs = 0;
-    int32_t lineBytes = 0;
     for (const TOPVarListItem& item : list.Items()) {
         const auto request = static_cast<uint8_t>(RequestItemText(item, false).size() + 2);
         const auto reply = static_cast<uint8_t>(item.Name.size() + item.Value.size() + 4);
         const int32_t bytes = FrameLength(request) + FrameLength(reply);
-        lineBytes += bytes;
-        floorMs += kPauseMs + LineMs(bytes) + kDelayMs + intervalMs;
+        run.lineBytes += bytes;
+        run.floorMs += kPauseMs + LineMs(bytes) + kDelayMs + intervalMs;
+        run.unanswered += item.Value.empty() ? 1 : 0;
     }
-    const int n = list.Count();
+    return true;
+}
+
+} // namespace
+
+// Usage: bench_exchange [runs]   (default 3 runs, each on a fresh simulator)
+int main(int argc, char** argv) {
+    setenv("ZOTSIM", ZOTSIM_PATH, 0);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int n = SensorList().Count();
     std::printf("exchange cost, %d variables one by one, zotsim --baud %d --delay-ms %d\n", n,
                 kBaud, kDelayMs);
-    std::printf("  floor per exchange: %.0f ms pause + %.1f ms line (%d bytes avg) + %d ms delay + "
-                "%.0f ms read interval\n",
-                kPauseMs, LineMs(lineBytes) / n, lineBytes / n, kDelayMs, intervalMs);
-    std::printf("  measured %.1f ms (%.2f ms/exchange), floor %.1f ms (%.2f ms/exchange)\n",
-                measuredMs, measuredMs / n, floorMs, floorMs / n);
-    std::printf("  measured / floor = %.3f (target <= 1.05)\n", measuredMs / floorMs);
+    std::vector<double> ratios;
+    for (int r = 1; r <= runs; ++r) {
+        Run run;
+        double intervalMs = 0;
+        if (!ReadOnce(run, intervalMs)) return 1;
+        if (r == 1)
+            std::printf("  floor per exchange: %.0f ms pause + %.1f ms line (%d bytes avg) + "
+                        "%d ms delay + %.0f ms read interval\n",
+                        kPauseMs, LineMs(run.lineBytes) / n, run.lineBytes / n, kDelayMs,
+                        intervalMs);
+        const double ratio = run.measuredMs / run.floorMs;
+        std::printf("  run %d: measured %.1f ms (%.2f ms/exchange), floor %.1f ms (%.2f "
+                    "ms/exchange), measured / floor = %.3f",
+                    r, run.measuredMs, run.measuredMs / n, run.floorMs, run.floorMs / n, ratio);
+        if (run.unanswered > 0) {
+            std::printf(" -- %d replies went to the following request (line stalled), "
+                        "run not counted\n",
+                        run.unanswered);
+            continue;
+        }
+        std::printf("\n");
+        ratios.push_back(ratio);
+    }
+    if (ratios.empty()) return 1;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  median measured / floor over %zu clean runs = %.3f (target <= 1.05)\n",
+                ratios.size(), ratios[ratios.size() / 2]);
     return 0;
 }
