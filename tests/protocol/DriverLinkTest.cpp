@@ -12,13 +12,18 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+const char* const kShortWait = "Approximately 0.25 second"; // 266 ms and a little more
+
 class DriverLinkTest : public ::testing::Test {
 protected:
-    // Starts the unit with these options and opens the channel on its line.
-    void Start(const std::vector<std::string>& args) {
+    // Starts the unit with these options and opens the channel on its line. Replies are
+    // waited for generously, so that a busy machine does not turn a test into a retry; tests
+    // that wait for replies that never come take the short wait.
+    void Start(const std::vector<std::string>& args,
+               const char* latency = "Approximately 0.75 second") {
         sim = std::make_unique<SimProcess>(args);
         channel.Dialog->PortNumber = sim->PortName();
-        channel.Dialog->LatencyPeriod = "Approximately 0.25 second";
+        channel.Dialog->LatencyPeriod = latency;
         ASSERT_TRUE(channel.Open()) << sim->PortName();
         driver.SetChannel(&channel);
         views.Bind(driver);
@@ -112,7 +117,7 @@ TEST_F(DriverLinkTest, TwoBadCheckValuesThenGood) {
 }
 
 TEST_F(DriverLinkTest, UnitThatNeverAnswers) {
-    Start({"--fault", "no-reply"});
+    Start({"--fault", "no-reply"}, kShortWait);
     TOPVarList list = List({{"SERIALN", "kept"}, {"FLOW", "kept too"}});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(driver.ReadVars(1, list));
@@ -166,7 +171,7 @@ TEST_F(DriverLinkTest, SwappedAddressesFailAlthoughCheckValuesAreRight) {
 }
 
 TEST_F(DriverLinkTest, RequestForAnotherUnitGoesUnanswered) {
-    Start({"--unit", "5"});
+    Start({"--unit", "5"}, kShortWait);
     TOPVarList list = List({{"SERIALN", ""}});
     EXPECT_FALSE(driver.ReadVars(1, list));
     ASSERT_TRUE(driver.ReadVars(5, list)) << sim->Log();
