@@ -196,10 +196,17 @@ TEST_F(PasswordsTest, GarbageDecodesWithoutFault) {
 
 TEST_F(PasswordsTest, PlainLineSplitting) {
     // No space: no password. A line that starts with its separating space: no privilege string.
-    WriteFile(dir_ / "plain.txt", "1-1;2\r\n2;3   pass word  \r\n 4 x\r\n");
+    const std::string text = "1-1;2\r\n2;3   pass word  \r\n 4 x\r\n";
+    const TEntries entries = {{"1-1;2", ""}, {"2;3", "pass word  "}, {"", "4 x"}};
+    WriteFile(dir_ / "plain.txt", text);
     TPasswords store(true);
     ASSERT_TRUE(store.LoadSourcePasswordsList(PathOf("plain.txt")));
-    EXPECT_EQ(EntriesOf(store), (TEntries{{"1-1;2", ""}, {"2;3", "pass word  "}, {"", "4 x"}}));
+    EXPECT_EQ(EntriesOf(store), entries);
+    // The same from text, replacing what was there; an empty text is one empty entry.
+    store.LoadSourcePasswordsText(text);
+    EXPECT_EQ(EntriesOf(store), entries);
+    store.LoadSourcePasswordsText("");
+    EXPECT_EQ(EntriesOf(store), (TEntries{{"", ""}}));
 }
 
 TEST_F(PasswordsTest, LookupsInAndOutOfRange) {

@@ -34,6 +34,10 @@ constexpr long double kIncrement =         // C = sqrt(2) - 1
 // A password file is a few lines; anything much larger is not one.
 constexpr long kMaxFileSize = 1 << 20;
 
+} // namespace
+
+// The bytes combined with the characters of a password file, one per character in file order.
+// The seed comes from the file's own name, so a file copied under another name does not read.
 class TScrambleStream {
 public:
     explicit TScrambleStream(const std::string& fileName) {
@@ -57,6 +61,8 @@ public:
 private:
     long double x_ = 0;
 };
+
+namespace {
 
 std::string UpperLatin(std::string text) {
     for (char& c : text)
@@ -150,23 +156,33 @@ bool TPasswords::SaveSourcePasswordsList(const std::string& fileName) const {
     return Save(fileName, false);
 }
 
+void TPasswords::LoadSourcePasswordsText(const std::string& text) {
+    Password = std::make_unique<TParamList>();
+    Privilege = std::make_unique<TParamList>();
+    AddEntries(text, nullptr);
+}
+
 bool TPasswords::Load(const std::string& fileName, bool scrambled) {
     Password = std::make_unique<TParamList>();
     Privilege = std::make_unique<TParamList>();
     std::string text;
     if (!ReadWholeFile(fileName, text)) return false;
     TScrambleStream stream(fileName);
-    // Line by line, at least once: an empty file holds one empty entry. A line end closes its
-    // line, so a final line end starts no further entry.
+    AddEntries(text, scrambled ? &stream : nullptr);
+    return true;
+}
+
+// Line by line, at least once: an empty text holds one empty entry. A line end closes its line,
+// so a final line end starts no further entry.
+void TPasswords::AddEntries(const std::string& text, TScrambleStream* stream) {
     size_t pos = 0;
     do {
         const size_t end = text.find('\n', pos);
         std::string line = text.substr(pos, end == std::string::npos ? end : end - pos);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         pos = end == std::string::npos ? text.size() : end + 1;
-        AddEntry(scrambled ? Unscramble(line, stream) : line);
+        AddEntry(stream ? Unscramble(line, *stream) : line);
     } while (pos < text.size());
-    return true;
 }
 
 // A plain line is the privilege string, a space and the password. A line that starts with that

@@ -26,6 +26,8 @@ public:
     virtual void ShowModal() = 0;
 };
 
+class TScrambleStream; // the password file's scrambling bytes; the store's own
+
 class TPasswords {
 public:
     // The windows are owned by the store; without them EnterPassword shows nothing and fails.
@@ -40,6 +42,8 @@ public:
     // The same with plain lines: privilege string, one space, password.
     bool LoadSourcePasswordsList(const std::string& fileName);
     bool SaveSourcePasswordsList(const std::string& fileName) const;
+    // The entries of plain lines given as text, replacing both lists.
+    void LoadSourcePasswordsText(const std::string& text);
 
     // Asks for a password; true when it is known. password gets what was typed (upper-cased
     // unless CaseSensitive), privilege its privilege string (empty on false).
@@ -62,6 +66,7 @@ public:
 private:
     bool Load(const std::string& fileName, bool scrambled);
     bool Save(const std::string& fileName, bool scrambled) const;
+    void AddEntries(const std::string& text, TScrambleStream* stream);
     void AddEntry(const std::string& plainLine);
     std::string Normalized(const std::string& password) const;
 };
