@@ -1,16 +1,12 @@
 #include "access/Passwords.h"
 
 #include "protocol/Filters.h"
+#include "serial/AtomicFile.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -104,34 +100,6 @@ bool ReadWholeFile(const std::string& fileName, std::string& text) {
     return ok;
 }
 
-mode_t NewFileMode(const std::string& fileName) {
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the text to a temporary file beside the target, flushes it to disk and renames it over
-// the target, so that a failure at any point leaves the old file as it was.
-bool ReplaceFile(const std::string& fileName, const std::string& text) {
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, NewFileMode(fileName)) == 0;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
-
 } // namespace
 
 TPasswords::TPasswords(bool caseSensitive, std::unique_ptr<IEnterPasswordForm> enterPasswordForm,
@@ -211,7 +179,7 @@ bool TPasswords::Save(const std::string& fileName, bool scrambled) const {
         const std::string plain = privilege + " " + password;
         text += (scrambled ? Scramble(plain, stream) : plain) + "\r\n";
     }
-    return ReplaceFile(fileName, text);
+    return ReplaceFileAtomically(fileName, text);
 }
 
 bool TPasswords::EnterPassword(std::string& password, std::string& privilege) {
