@@ -6,6 +6,8 @@
 #include "shell/MessageBoxes.h"
 #include "shell/ZOTMain.h"
 
+#include "ScratchDirTest.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,7 +24,6 @@
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -91,12 +92,10 @@ std::string VisibleTabs(QTabWidget* tabs) {
     return text;
 }
 
-class AccessWindowTest : public ::testing::Test {
+class AccessWindowTest : public ScratchDirTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zot-access-gui-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ScratchDirTest::SetUp();
         old_ = fs::current_path();
         fs::current_path(dir_);
         SetMessageBoxes(&boxes_);
@@ -104,7 +103,7 @@ protected:
     void TearDown() override {
         SetMessageBoxes(nullptr);
         fs::current_path(old_);
-        fs::remove_all(dir_);
+        ScratchDirTest::TearDown();
     }
 
     static void WritePasswordFile(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -121,7 +120,7 @@ protected:
         return VisibleTabs(form.MainPageControl) + " " + VisibleTabs(form.Page1PageControl);
     }
 
-    fs::path dir_, old_;
+    fs::path old_;
     TRecordingBoxes boxes_;
 };
 

@@ -3,12 +3,12 @@
 #include "access/Privilege.h"
 #include "protocol/Cp1251.h"
 
+#include "ScratchDirTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <utility>
 #include <vector>
@@ -17,39 +17,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct TRun {
     int status;
     std::string out, err;
 };
 
-class PasswordsCtlTest : public ::testing::Test {
+class PasswordsCtlTest : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zot-access-ctl-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // zotctl in the scratch folder; the arguments are quoted for the shell.
     TRun Ctl(const std::vector<std::string>& args) const {
         std::string command = "cd '" + dir_.string() + "' && '" + std::getenv("ZOTCTL") + "'";
         for (const std::string& a : args)
             command += " '" + a + "'";
         const int status = std::system((command + " >out.txt 2>err.txt").c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out.txt"),
-                ReadFile(dir_ / "err.txt")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
     }
-    void Put(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(PasswordsCtlTest, EncodeMakesTheFileTheProgramReads) {
@@ -63,7 +45,7 @@ TEST_F(PasswordsCtlTest, EncodeMakesTheFileTheProgramReads) {
     EXPECT_EQ(run.err, "");
 
     TPasswords store(true);
-    ASSERT_TRUE(store.LoadPasswordsList((dir_ / "zot.pwd").string()));
+    ASSERT_TRUE(store.LoadPasswordsList(PathOf("zot.pwd")));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"2;3;4", ""},
         {"1-5", "Secret"},

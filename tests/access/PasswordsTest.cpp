@@ -1,13 +1,13 @@
 #include "access/Passwords.h"
 
+#include "ScratchDirTest.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
@@ -18,17 +18,6 @@ using namespace std::string_literals;
 namespace {
 
 using TEntries = std::vector<std::pair<std::string, std::string>>; // (privilege, password)
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 TEntries EntriesOf(TPasswords& store) {
     TEntries entries;
@@ -51,18 +40,7 @@ void Fill(TPasswords& store, const TEntries& entries) {
     }
 }
 
-class PasswordsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zot-access-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
-};
+using PasswordsTest = ScratchDirTest;
 
 const TEntries kEntries = {
     {"1-1;1-2;2", "Master"},
@@ -105,7 +83,7 @@ TEST_F(PasswordsTest, ScrambledLinesAreHexTokens) {
     Fill(store, {{"1-1;2", "a"}, {"", ""}});
     const std::string file = PathOf("zot.pwd");
     ASSERT_TRUE(store.SavePasswordsList(file));
-    const std::string text = ReadFile(file);
+    const std::string text = Read("zot.pwd");
     // "1-1;2 a" is 7 characters: 7 tokens and 6 spaces; " " is one token.
     ASSERT_EQ(text.size(), 20u + 2 + 2 + 2);
     EXPECT_EQ(text.substr(20, 2), "\r\n");
@@ -148,7 +126,7 @@ TEST_F(PasswordsTest, StreamDependsOnTheFileNameOnly) {
 }
 
 TEST_F(PasswordsTest, EmptyFileIsOneEmptyEntry) {
-    WriteFile(dir_ / "zot.pwd", "");
+    Put("zot.pwd", "");
     TPasswords store(true);
     ASSERT_TRUE(store.LoadPasswordsList(PathOf("zot.pwd")));
     EXPECT_EQ(EntriesOf(store), (TEntries{{"", ""}}));
@@ -167,7 +145,7 @@ TEST_F(PasswordsTest, MissingOrUnreadableFileEmptiesTheLists) {
 }
 
 TEST_F(PasswordsTest, OversizedFileIsRefused) {
-    WriteFile(dir_ / "zot.pwd", std::string(2 << 20, 'A'));
+    Put("zot.pwd", std::string(2 << 20, 'A'));
     TPasswords store(true);
     EXPECT_FALSE(store.LoadPasswordsList(PathOf("zot.pwd")));
     EXPECT_EQ(store.Password->Count(), 0);
@@ -175,7 +153,7 @@ TEST_F(PasswordsTest, OversizedFileIsRefused) {
 
 TEST_F(PasswordsTest, GarbageDecodesWithoutFault) {
     // Lower case, single digits, long tokens, tabs, zero bytes, blank lines, a lone CR.
-    WriteFile(dir_ / "zot.pwd", "zz 1 ab 1F7 \t\t\r\n   \r\n\r\nFF\x00 0\r 12\nA\n"s);
+    Put("zot.pwd", "zz 1 ab 1F7 \t\t\r\n   \r\n\r\nFF\x00 0\r 12\nA\n"s);
     TPasswords store(true);
     ASSERT_TRUE(store.LoadPasswordsList(PathOf("zot.pwd")));
     EXPECT_EQ(store.Password->Count(), 5);
@@ -186,7 +164,7 @@ TEST_F(PasswordsTest, GarbageDecodesWithoutFault) {
         std::string bytes(random() % 300, '\0');
         for (char& b : bytes)
             b = static_cast<char>(random());
-        WriteFile(dir_ / "zot.pwd", bytes);
+        Put("zot.pwd", bytes);
         TPasswords any(round % 2 == 0);
         ASSERT_TRUE(any.LoadPasswordsList(PathOf("zot.pwd")));
         EXPECT_GE(any.Password->Count(), 1);
@@ -198,7 +176,7 @@ TEST_F(PasswordsTest, PlainLineSplitting) {
     // No space: no password. A line that starts with its separating space: no privilege string.
     const std::string text = "1-1;2\r\n2;3   pass word  \r\n 4 x\r\n";
     const TEntries entries = {{"1-1;2", ""}, {"2;3", "pass word  "}, {"", "4 x"}};
-    WriteFile(dir_ / "plain.txt", text);
+    Put("plain.txt", text);
     TPasswords store(true);
     ASSERT_TRUE(store.LoadSourcePasswordsList(PathOf("plain.txt")));
     EXPECT_EQ(EntriesOf(store), entries);
@@ -248,7 +226,7 @@ TEST_F(PasswordsTest, FailedSaveLeavesTheOldFile) {
     EXPECT_FALSE(store.SavePasswordsList(PathOf("no-such-folder/zot.pwd")));
 
     const std::string file = PathOf("zot.pwd");
-    WriteFile(file, "old");
+    Put("zot.pwd", "old");
     // A file size limit makes the write fail part-way.
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -259,13 +237,13 @@ TEST_F(PasswordsTest, FailedSaveLeavesTheOldFile) {
     const bool saved = store.SavePasswordsList(file);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(Read("zot.pwd"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(PasswordsTest, SaveKeepsTheFileMode) {
     const std::string file = PathOf("zot.pwd");
-    WriteFile(file, "old");
+    Put("zot.pwd", "old");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     TPasswords store(true);
     Fill(store, kEntries);
