@@ -44,9 +44,9 @@ const TSplitCase SplitCases[] = {
     {"05/11/2001 13.07.09", TDeviceDate{2001, 11, 5}, TDeviceTime{13, 7, 9}},
     {"05-11-2001 13:07:09", TDeviceDate{2001, 11, 5}, TDeviceTime{13, 7, 9}},
     {"  29/02/2004   23.59.59 extra", TDeviceDate{2004, 2, 29}, TDeviceTime{23, 59, 59}},
-    {"05112001", std::nullopt, std::nullopt},                 // no blank
-    {"29/02/2003 10.00.00", std::nullopt, std::nullopt},      // not a valid date
-    {"aa/11/2001 10.00.00", std::nullopt, std::nullopt},      // not a number
+    {"05112001", std::nullopt, std::nullopt},                        // no blank
+    {"29/02/2003 10.00.00", std::nullopt, std::nullopt},             // not a valid date
+    {"aa/11/2001 10.00.00", std::nullopt, std::nullopt},             // not a number
     {"05/11/2001 25.00.00", TDeviceDate{2001, 11, 5}, std::nullopt}, // the date stays
     {"05/11/2001 1x.00.00", TDeviceDate{2001, 11, 5}, std::nullopt},
     {"05/11/2001 ", TDeviceDate{2001, 11, 5}, std::nullopt},

@@ -25,7 +25,9 @@ std::string ToHolder(const QComboBox* box) {
     return Utf8ToCp1251(box->currentText().toStdString());
 }
 
-void ShowText(QComboBox* box, const std::string& text) { box->setEditText(FromHolder(text)); }
+void ShowText(QComboBox* box, const std::string& text) {
+    box->setEditText(FromHolder(text));
+}
 
 } // namespace
 
@@ -54,7 +56,7 @@ QStringList PortNameChoices() {
 
 TComPropertiesWindow::TComPropertiesWindow()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowStaysOnTopHint) {
+                           Qt::WindowStaysOnTopHint) {
     setObjectName("ComPropertiesDialog");
     setWindowTitle("Параметры внешнего канала");
     setFixedSize(260, 225);
@@ -76,14 +78,14 @@ TComPropertiesWindow::TComPropertiesWindow()
     RTScontrolCBox = AddField("RTScontrolCBox", "Бит RTS", 143, 153, 111, Texts(kLineControlTexts));
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    QWidget* const order[] = {PortNumCBox, SpeedCBox,   btOK,           btCancel,      StopBitCBox,
+    QWidget* const order[] = {PortNumCBox, SpeedCBox,  btOK,           btCancel,      StopBitCBox,
                               ParitetCBox, PeriodCBox, DTRcontrolCBox, RTScontrolCBox};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
-QComboBox* TComPropertiesWindow::AddField(const char* name, const QString& label, int left,
-                                          int top, int width, const QStringList& items) {
+QComboBox* TComPropertiesWindow::AddField(const char* name, const QString& label, int left, int top,
+                                          int width, const QStringList& items) {
     auto* caption = new QLabel(label, this);
     caption->setGeometry(left, top - 15, width, 14);
     auto* box = new QComboBox(this);
@@ -108,8 +110,7 @@ bool TComPropertiesWindow::Execute(TComPropertiesDialog& dialog) {
     ShowText(DTRcontrolCBox, dialog.DTRControl);
     ShowText(RTScontrolCBox, dialog.RTSControl);
     btOK->setFocus();
-    if (exec() != QDialog::Accepted)
-        return false;
+    if (exec() != QDialog::Accepted) return false;
     dialog.PortNumber = ToHolder(PortNumCBox);
     dialog.TransferRate = ToHolder(SpeedCBox);
     dialog.StopBits = ToHolder(StopBitCBox);

@@ -35,8 +35,7 @@ bool DecodeInto(const unsigned char* bytes, unsigned long size, QImage* image) {
     jpeg_start_decompress(&info);
     *image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                     QImage::Format_RGB888);
-    if (image->isNull())
-        ErrorExit(reinterpret_cast<j_common_ptr>(&info));
+    if (image->isNull()) ErrorExit(reinterpret_cast<j_common_ptr>(&info));
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image->scanLine(static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
@@ -49,8 +48,7 @@ bool DecodeInto(const unsigned char* bytes, unsigned long size, QImage* image) {
 } // namespace
 
 QImage DecodeJpeg(const QByteArray& data) {
-    if (data.isEmpty())
-        return {};
+    if (data.isEmpty()) return {};
     QImage image;
     if (!DecodeInto(reinterpret_cast<const unsigned char*>(data.constData()),
                     static_cast<unsigned long>(data.size()), &image))

@@ -27,25 +27,20 @@ TRgb PixelAt(int x, int y) {
         double t = (y - top) / (bottom - top);
         c = Mix(light, steel, std::fabs(t - 0.3) * 1.4);
         // Flanges of the measuring section.
-        if ((x > 86 && x < 96) || (x > 186 && x < 196))
-            c = Mix(c, deep, 0.35);
+        if ((x > 86 && x < 96) || (x > 186 && x < 196)) c = Mix(c, deep, 0.35);
         // Flow lines inside the pipe.
         for (int k = 0; k < 3; ++k) {
             double centre = top + 10 + k * 11 + 3 * std::sin(x * 0.07 + k * 1.7);
             double d = std::fabs(y - centre);
-            if (d < 1.6)
-                c = Mix(c, deep, 1.0 - d / 1.6);
+            if (d < 1.6) c = Mix(c, deep, 1.0 - d / 1.6);
         }
     }
     // The sensor head above the measuring section, with a round dial.
     double dx = x - 141, dy = y - 20;
     double r = std::sqrt(dx * dx + dy * dy);
-    if (y < top && std::fabs(dx) < 5)
-        c = Mix(c, steel, 0.9);
-    if (r < 17)
-        c = Mix(TRgb{255, 255, 255}, sky, r / 17);
-    if (std::fabs(r - 17) < 1.5)
-        c = deep;
+    if (y < top && std::fabs(dx) < 5) c = Mix(c, steel, 0.9);
+    if (r < 17) c = Mix(TRgb{255, 255, 255}, sky, r / 17);
+    if (std::fabs(r - 17) < 1.5) c = deep;
     if (r < 15 && std::fabs(dy * 0.8 + dx * 0.6) < 1.2 && dx > 0 && dy < 0)
         c = TRgb{190, 30, 40}; // the dial's needle
     return c;

@@ -35,15 +35,12 @@ public:
             box.addButton("OK", QMessageBox::AcceptRole);
         } else {
             yes = box.addButton("&Yes", QMessageBox::YesRole);
-            if (buttons == TMsgButtons::YesNo)
-                no = box.addButton("&No", QMessageBox::NoRole);
+            if (buttons == TMsgButtons::YesNo) no = box.addButton("&No", QMessageBox::NoRole);
             box.setDefaultButton(yes);
         }
         box.exec();
-        if (buttons == TMsgButtons::Ok)
-            return TMsgAnswer::Ok;
-        if (no && box.clickedButton() != yes)
-            return TMsgAnswer::No;
+        if (buttons == TMsgButtons::Ok) return TMsgAnswer::Ok;
+        if (no && box.clickedButton() != yes) return TMsgAnswer::No;
         return TMsgAnswer::Yes;
     }
 };
@@ -58,4 +55,6 @@ TMsgAnswer ShowMessage(QWidget* parent, TMsgKind kind, const QString& text, TMsg
     return boxes->Show(parent, kind, text, buttons);
 }
 
-void SetMessageBoxes(IMessageBoxes* boxes) { installed = boxes; }
+void SetMessageBoxes(IMessageBoxes* boxes) {
+    installed = boxes;
+}

@@ -16,16 +16,16 @@ TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, int col
     connect(FButtons, &QButtonGroup::idClicked, this, [this] { emit Click(); });
 }
 
-int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
+int TRadioGroup::ItemIndex() const {
+    return FButtons->checkedId();
+}
 
 void TRadioGroup::SetItemIndex(int index) {
-    if (index == ItemIndex())
-        return;
+    if (index == ItemIndex()) return;
     QAbstractButton* button = FButtons->button(index);
     if (!button) {
         FButtons->setExclusive(false);
-        if (QAbstractButton* checked = FButtons->checkedButton())
-            checked->setChecked(false);
+        if (QAbstractButton* checked = FButtons->checkedButton()) checked->setChecked(false);
         FButtons->setExclusive(true);
         return;
     }

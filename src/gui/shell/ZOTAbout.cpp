@@ -23,8 +23,7 @@ QLabel* CentredLabel(QWidget* parent, const QString& name, const QRect& place) {
 
 QImage AboutPicture() {
     QFile file(":/about/about.jpg");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return DecodeJpeg(file.readAll());
 }
 

@@ -1,10 +1,14 @@
 #include "shell/ZOTMain.h"
 
 #include "access/Passwords.h"
+#include "device/ZOTzot.h"
 #include "protocol/Cp1251.h"
+#include "protocol/OpenProtocolDriver.h"
 #include "serial/ComResourceSetupWindow.h"
 #include "serial/RS232Channel.h"
+#include "shell/DriverBindings.h"
 #include "shell/MessageBoxes.h"
+#include "shell/RadioGroup.h"
 #include "shell/TransferWaitWindow2.h"
 #include "shell/ZOTAbout.h"
 #include "shell/ZOTWaitWindow.h"
@@ -14,8 +18,10 @@
 #include <QDateEdit>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -46,7 +52,9 @@ QString LongTime(const QTime& time) {
     return QLocale::system().toString(time, format.trimmed());
 }
 
-QString FromCp1251(const char* text) { return QString::fromStdString(Cp1251ToUtf8(text)); }
+QString FromCp1251(const char* text) {
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
 
 } // namespace
 
@@ -79,6 +87,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     WaitWindow = new TWaitWindow(this);
     WaitWindow2Btn = new TWaitWindow2Btn(this);
 
+    // 6. Protocol driver on the channel with the exchange lists and the progress bar.
+    FTerminalLines = std::make_unique<TListBoxLines>(CommTerminalLB);
+    FDumpLines = std::make_unique<TListBoxLines>(DebugLineTerminalLB);
+    FWaitBar = std::make_unique<TProgressBarView>(WaitWindow->WaitProgressBar);
+    FDriver = std::make_unique<TOpenProtocolDriver>(FChannel.get());
+    FDriver->SetTerminalList(FTerminalLines.get());
+    FDriver->SetDumpList(FDumpLines.get());
+    FDriver->SetProgressBar(FWaitBar.get());
+    FDriver->SetCancelButton(nullptr);
+    // 7-8. Device model on the driver, unit number 1.
+    FDevice = std::make_unique<TZOT>(FDriver.get());
+    ApplyDeviceNumber(1);
+
     // 10-12. Idle, nothing to write yet, pickers at the PC clock.
     FOperationState = osIdle;
     DispatchButton->setEnabled(false);
@@ -103,9 +124,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         move(screen->geometry().center() - rect().center());
 }
 
+void TMainForm::ApplyDeviceNumber(unsigned char number) {
+    if (!FDevice) {
+        setWindowTitle(Caption);
+        return;
+    }
+    FDevice->SetDeviceNumber(number);
+    setWindowTitle(Caption + " - № " + QString::number(number));
+}
+
 TMainForm::~TMainForm() {
-    if (MainForm == this)
-        MainForm = nullptr;
+    if (MainForm == this) MainForm = nullptr;
     WaitWindow = nullptr;
     WaitWindow2Btn = nullptr;
     AboutForm = nullptr;
@@ -121,8 +150,7 @@ void TMainForm::OpenPortOrWarn() {
         ShowMessage(this, TMsgKind::Error, FromCp1251(error.what()), TMsgButtons::Ok);
         return;
     }
-    if (!opened)
-        ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
+    if (!opened) ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
 }
 
 void TMainForm::BuildMenu() {
@@ -246,9 +274,29 @@ void TMainForm::ConnectHandlers() {
     connect(ToolButton8, &QAction::triggered, this, &TMainForm::ToolButton8Click);
     connect(Page1PageControl, &QTabWidget::currentChanged, this,
             &TMainForm::Page1PageControlChange);
+    auto changed = [this](QObject* control) {
+        return [this, control] { Guarded([this, control] { AnyDataChanged(control); }); };
+    };
+    connect(DevDate, &QDateEdit::dateChanged, this, changed(DevDate));
+    connect(DevTime, &QTimeEdit::timeChanged, this, changed(DevTime));
+    connect(SynchroBtn, &QPushButton::clicked, this, changed(SynchroBtn));
+    connect(NetAddressEdit, &QLineEdit::textChanged, this, changed(NetAddressEdit));
+    connect(NetSpeedEdit, &QLineEdit::textChanged, this, changed(NetSpeedEdit));
+    connect(DTEdit, &QLineEdit::textChanged, this, changed(DTEdit));
+    connect(EthernetMode, &TRadioGroup::Click, this, changed(EthernetMode));
 }
 
-void TMainForm::ClockTimerTimer() { ClockPanel->setText(LongTime(QTime::currentTime())); }
+void TMainForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowMessage(this, TMsgKind::Error, FromCp1251(error.what()), TMsgButtons::Ok);
+    }
+}
+
+void TMainForm::ClockTimerTimer() {
+    ClockPanel->setText(LongTime(QTime::currentTime()));
+}
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     FOperationState = osReading;
@@ -264,8 +312,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::RunReadSubPage(int subPage) {
     static constexpr unsigned char reads[] = {acReadCommon, acReadSensorSetup, acReadSensorCoefs,
                                               acReadSensorData, acReadNetSettings};
-    if (subPage >= 0 && subPage < int(std::size(reads)))
-        RunAction(reads[subPage]);
+    if (subPage >= 0 && subPage < int(std::size(reads))) RunAction(reads[subPage]);
 }
 
 void TMainForm::Page1PageControlChange() {
@@ -306,13 +353,11 @@ void TMainForm::DispatchButtonClick() {
 }
 
 void TMainForm::ToolButton1Click() {
-    if (MainPageControl->currentIndex() == mpArchive)
-        RunAction(acLoadArchiveFile);
+    if (MainPageControl->currentIndex() == mpArchive) RunAction(acLoadArchiveFile);
 }
 
 void TMainForm::ToolButton2Click() {
-    if (MainPageControl->currentIndex() == mpArchive)
-        RunAction(acSaveArchiveFile);
+    if (MainPageControl->currentIndex() == mpArchive) RunAction(acSaveArchiveFile);
 }
 
 void TMainForm::RunAction(unsigned char action) {
@@ -339,8 +384,8 @@ void TMainForm::RunAction(unsigned char action) {
         case acExit:
             close();
             break;
-        // The sensor actions (2, 3, 4, 11, 12), the archive actions (5, 14, 15) and the
-        // access-level action (16) are dispatched here by the files that add them.
+        // The sensor actions (2, 3, 4, 11, 12) and the archive actions (5, 14, 15) are
+        // dispatched here by the files that add them.
         default:
             break;
         }
@@ -356,16 +401,64 @@ void TMainForm::RunAction(unsigned char action) {
     }
 }
 
-void TMainForm::RunGeneralRead(unsigned char) {}
-void TMainForm::RunGeneralWrite(unsigned char) {}
-void TMainForm::RunPortSettings() {}
+// acReadCommon, acReadNetSettings: run whatever the state; the page shows the model's values
+// whether or not the read succeeded.
+void TMainForm::RunGeneralRead(unsigned char action) {
+    const bool common = action == acReadCommon;
+    FOperationState = osReading;
+    WaitWindow->ShowWithMessage(common ? "загрузка общих параметров ЗОТ"
+                                       : "загрузка параметров ЗОТ-1С");
+    DispatchButton->setEnabled(common ? FDevice->ReadCommonParams() : FDevice->ReadNetSettings());
+    WaitWindow->hide();
+    if (common)
+        ShowCommonParams();
+    else
+        ShowNetSettings();
+    FOperationState = osIdle;
+}
+
+// acWriteCommon, acSyncClock, acWriteNetSettings: only from idle; the page then shows what
+// was sent.
+void TMainForm::RunGeneralWrite(unsigned char action) {
+    if (FOperationState != osIdle) return;
+    const bool net = action == acWriteNetSettings;
+    FOperationState = osWriting;
+    WaitWindow->ShowWithMessage(net ? "запись параметров ЗОТ-1С" : "запись общих параметров ЗОТ");
+    if (net)
+        FDevice->WriteNetSettings();
+    else
+        FDevice->WriteCommonParams();
+    WaitWindow->hide();
+    if (net)
+        ShowNetSettings();
+    else
+        ShowCommonParams();
+    FOperationState = osIdle;
+}
+
+void TMainForm::RunPortSettings() {
+    try {
+        if (!FChannel->Setup()) throw EUserBreak();
+        FChannel->SaveSettings(SettingsFile);
+        FChannel->Close();
+        if (!FChannel->Open())
+            ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
+        FDriver->SetChannel(FChannel.get());
+        FDevice->SetDriver(FDriver.get());
+    } catch (const EUserBreak&) {
+    }
+}
 
 void TMainForm::RunAbout() {
     AboutForm->SetVersionNumber(VersionText);
     AboutForm->exec();
 }
 
+// After a failed action no progress window stays on screen and the driver moves the
+// one-bar window's bar again.
 void TMainForm::HideProgressWindows() {
     WaitWindow->hide();
     WaitWindow2Btn->hide();
+    FDriver->SetProgressBar(FWaitBar.get());
+    FDriver->SetCancelButton(nullptr);
 }

@@ -6,10 +6,12 @@
 
 #include <QMainWindow>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 class QAction;
+class QDate;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -17,13 +19,19 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTime;
 class QTimeEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
 class TPasswords;
+class TListBoxLines;
+class TOPVarList;
+class TOpenProtocolDriver;
+class TProgressBarView;
 class TRadioGroup;
 class TRS232Channel;
+class TZOT;
 
 // Exceptions of this unit; raised with an empty message.
 struct EMainFormError : std::exception {
@@ -68,6 +76,8 @@ public:
     void RunAction(unsigned char action);
     TOperationState OperationState() const { return FOperationState; }
     TRS232Channel* Channel() const { return FChannel.get(); }
+    TOpenProtocolDriver* Driver() const { return FDriver.get(); }
+    TZOT* Device() const { return FDevice.get(); }
 
     // Event handlers named as on the form.
     void Page1PageControlChange();
@@ -86,10 +96,10 @@ public:
     void ShowNetSettings();
 
     // Menu.
-    QAction* N4; // "&Выход"
+    QAction* N4;     // "&Выход"
     QAction* RS2321; // "Н&астройки RS-232"
-    QAction* N2; // "&Уровень доступа"
-    QAction* N9; // "&О программе"
+    QAction* N2;     // "&Уровень доступа"
+    QAction* N9;     // "&О программе"
 
     // Toolbar.
     QToolBar* MainToolBar;
@@ -146,14 +156,25 @@ private:
     void RunGeneralWrite(unsigned char action);
     void RunPortSettings();
     void RunAbout();
-    void SyncClock();
     void HideProgressWindows();
 
     void OpenPortOrWarn();
     void CreatePasswords();
     void RunAccessLevel();
+    void ApplyDeviceNumber(unsigned char number);
+    void ShowDeviceClock(const std::string& dateTime);
+    void SetPickers(const QDate& date, const QTime& time);
+    TOPVarList& CommonList() const;
+    TOPVarList& NetList() const;
+    // Runs an event handler; an exception it lets through is shown with its message.
+    void Guarded(const std::function<void()>& handler);
 
     std::unique_ptr<TRS232Channel> FChannel;
+    std::unique_ptr<TListBoxLines> FTerminalLines;
+    std::unique_ptr<TListBoxLines> FDumpLines;
+    std::unique_ptr<TProgressBarView> FWaitBar;
+    std::unique_ptr<TOpenProtocolDriver> FDriver;
+    std::unique_ptr<TZOT> FDevice;
     std::unique_ptr<TPasswords> FPasswords;
     TOperationState FOperationState = osIdle;
 };

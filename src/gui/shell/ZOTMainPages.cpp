@@ -1,7 +1,11 @@
 // The sub-pages "Общее" and "Настройки" of the main window: building, filling, edits.
 #include "shell/ZOTMain.h"
 
+#include "device/ZOTzot.h"
+#include "protocol/Cp1251.h"
+#include "protocol/Filters.h"
 #include "shell/RadioGroup.h"
+#include "shell/ZOTMainText.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -9,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimeEdit>
 
 namespace {
@@ -117,4 +122,148 @@ QWidget* TMainForm::BuildNetPage() {
     grid->addWidget(DTEdit, 3, 1);
     grid->setRowStretch(4, 1);
     return page;
+}
+
+namespace {
+
+// Positions of the items in the model's general and network lists.
+enum TCommonItem {
+    ciDateTime,
+    ciSerial,
+    ciStatus,
+    ciDuration,
+    ciResource,
+    ciFlow,
+    ciRate,
+    ciTemperature,
+    ciHumidity
+};
+enum TNetItem { niAddress, niBaudRate, niEthernet, niDuration };
+
+TOPVarListItem* Item(TOPVarList& list, int position) {
+    return list.Locate(position);
+}
+
+std::string RawValue(TOPVarList& list, int position) {
+    TOPVarListItem* item = Item(list, position);
+    return item ? item->Value : std::string();
+}
+
+QString Value(TOPVarList& list, int position) {
+    return QString::fromStdString(Cp1251ToUtf8(RawValue(list, position)));
+}
+
+void SetRawValue(TOPVarList& list, int position, const std::string& value) {
+    if (TOPVarListItem* item = Item(list, position)) item->Value = value;
+}
+
+void SetValue(TOPVarList& list, int position, const QString& text) {
+    SetRawValue(list, position, Utf8ToCp1251(text.toStdString()));
+}
+
+TDeviceDate DeviceDate(const QDate& date) {
+    return {date.year(), date.month(), date.day()};
+}
+TDeviceTime DeviceTime(const QTime& time) {
+    return {time.hour(), time.minute(), time.second()};
+}
+
+} // namespace
+
+TOPVarList& TMainForm::CommonList() const {
+    if (!FDevice || !FDevice->CommonVarList) throw EInternalError();
+    return *FDevice->CommonVarList;
+}
+
+TOPVarList& TMainForm::NetList() const {
+    if (!FDevice || !FDevice->NetSettingsVarList) throw EInternalError();
+    return *FDevice->NetSettingsVarList;
+}
+
+void TMainForm::ShowCommonParams() {
+    try {
+        TOPVarList& list = CommonList();
+        NumPanel->setText(Value(list, ciSerial));
+        ResourcePanel->setText(Value(list, ciResource));
+        const TStatusWord status = DecodeStatusWord(RawValue(list, ciStatus));
+        StatusPanel->setText(QString::fromStdString(status.Text));
+        QPalette colours = StatusPanel->palette();
+        colours.setColor(QPalette::WindowText,
+                         status.Fault ? QColor(255, 0, 255) : QColor(0, 255, 0));
+        StatusPanel->setPalette(colours);
+        ShowDeviceClock(RawValue(list, ciDateTime));
+        ValuePanel1->setText(Value(list, ciFlow));
+        ValuePanel2->setText(Value(list, ciRate));
+        ValuePanel3->setText(Value(list, ciTemperature));
+        ValuePanel4->setText(Value(list, ciHumidity));
+    } catch (const EInternalError&) {
+    }
+}
+
+// The pickers take the parts of the unit's clock text that are valid; the others stay.
+void TMainForm::ShowDeviceClock(const std::string& dateTime) {
+    const TDeviceDateTime parts = SplitDeviceDateTime(dateTime);
+    if (parts.Date) {
+        QSignalBlocker quiet(DevDate);
+        DevDate->setDate(QDate(parts.Date->Year, parts.Date->Month, parts.Date->Day));
+    }
+    if (parts.Time) {
+        QSignalBlocker quiet(DevTime);
+        DevTime->setTime(QTime(parts.Time->Hour, parts.Time->Minute, parts.Time->Second));
+    }
+}
+
+// Setting a picker from the program is no edit of the operator.
+void TMainForm::SetPickers(const QDate& date, const QTime& time) {
+    QSignalBlocker quietDate(DevDate);
+    QSignalBlocker quietTime(DevTime);
+    DevDate->setDate(date);
+    DevTime->setTime(time);
+}
+
+void TMainForm::ShowNetSettings() {
+    try {
+        TOPVarList& list = NetList();
+        NetAddressEdit->setText(Value(list, niAddress));
+        NetSpeedEdit->setText(Value(list, niBaudRate));
+        DTEdit->setText(Value(list, niDuration));
+        const std::string ethernet = TrimBlanks(RawValue(list, niEthernet));
+        EthernetMode->SetItemIndex(ethernet == "1" ? 0 : ethernet == "0" ? 1 : -1);
+    } catch (const EInternalError&) {
+    }
+}
+
+void TMainForm::AnyDataChanged(QObject* control) {
+    try {
+        if (FOperationState == osReading) throw ESkipChanges();
+        const QString name = control->objectName();
+        if (name == "DevDate" || name == "DevTime") {
+            TOPVarList& list = CommonList();
+            std::string value = RawValue(list, ciDateTime);
+            if (TrimBlanks(value).empty())
+                value =
+                    FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
+            value = name == "DevDate" ? ReplaceDatePart(value, DeviceDate(DevDate->date()))
+                                      : ReplaceTimePart(value, DeviceTime(DevTime->time()));
+            SetRawValue(list, ciDateTime, value);
+        } else if (name == "SynchroBtn") {
+            SetPickers(QDate::currentDate(), QTime::currentTime());
+            SetRawValue(
+                CommonList(), ciDateTime,
+                FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time())));
+            RunAction(acSyncClock);
+            ShowCommonParams();
+        } else if (name == "DTEdit") {
+            SetRawValue(NetList(), niDuration,
+                        TrimBlanks(Utf8ToCp1251(DTEdit->text().toStdString())));
+        } else if (name == "NetAddressEdit") {
+            SetValue(NetList(), niAddress, NetAddressEdit->text());
+        } else if (name == "NetSpeedEdit") {
+            SetValue(NetList(), niBaudRate, NetSpeedEdit->text());
+        } else if (name == "EthernetMode") {
+            SetRawValue(NetList(), niEthernet, EthernetMode->ItemIndex() == 0 ? "1" : "0");
+        }
+        // The sensor grids' cases are added with the sensor pages.
+    } catch (const ESkipChanges&) {
+    }
 }

@@ -15,12 +15,13 @@ std::optional<int> NumberAt(const std::string& text, size_t first, size_t count)
     return value;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 bool IsValidDate(const TDeviceDate& d) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d.Year < 1 || d.Year > 9999 || d.Month < 1 || d.Month > 12 || d.Day < 1)
-        return false;
+    if (d.Year < 1 || d.Year > 9999 || d.Month < 1 || d.Month > 12 || d.Day < 1) return false;
     return d.Day <= days[d.Month - 1] + (d.Month == 2 && IsLeapYear(d.Year) ? 1 : 0);
 }
 
@@ -39,37 +40,33 @@ std::string TimeText(const TDeviceTime& t) {
            PadLeftInt(t.Second, "0", 2);
 }
 
-bool HasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
+bool HasBlank(const std::string& text) {
+    return text.find(' ') != std::string::npos;
+}
 
 } // namespace
 
 TStatusWord DecodeStatusWord(const std::string& value) {
     int32_t word = 0;
-    if (!TryStrToInt(TrimBlanks(value), word))
-        word = 0;
+    if (!TryStrToInt(TrimBlanks(value), word)) word = 0;
     std::string text;
     for (int bit = 0; bit < 8; ++bit)
-        if (word & (1 << bit))
-            text = std::string(StatusBitNames[bit]) + "  " + text;
-    if (text.empty())
-        return {"OK", false};
+        if (word & (1 << bit)) text = std::string(StatusBitNames[bit]) + "  " + text;
+    if (text.empty()) return {"OK", false};
     return {text, true};
 }
 
 TDeviceDateTime SplitDeviceDateTime(const std::string& value) {
     TDeviceDateTime result;
-    if (!HasBlank(value))
-        return result;
+    if (!HasBlank(value)) return result;
     const std::string dateWord = FirstWord(value);
     std::string timeText = value;
     DropFirstWord(timeText);
     auto day = NumberAt(dateWord, 1, 2), month = NumberAt(dateWord, 4, 2),
          year = NumberAt(dateWord, 7, 4);
-    if (!day || !month || !year)
-        return result;
+    if (!day || !month || !year) return result;
     TDeviceDate date{*year, *month, *day};
-    if (!IsValidDate(date))
-        return result;
+    if (!IsValidDate(date)) return result;
     result.Date = date;
     auto hour = NumberAt(timeText, 1, 2), minute = NumberAt(timeText, 4, 2),
          second = NumberAt(timeText, 7, 2);
@@ -83,15 +80,13 @@ std::string FormatDeviceDateTime(const TDeviceDate& date, const TDeviceTime& tim
 }
 
 std::string ReplaceDatePart(const std::string& text, const TDeviceDate& date) {
-    if (!HasBlank(text))
-        return text;
+    if (!HasBlank(text)) return text;
     std::string rest = text;
     DropFirstWord(rest);
     return DateText(date) + " " + FirstWord(rest);
 }
 
 std::string ReplaceTimePart(const std::string& text, const TDeviceTime& time) {
-    if (!HasBlank(text))
-        return text;
+    if (!HasBlank(text)) return text;
     return FirstWord(text) + " " + TimeText(time);
 }

@@ -1,0 +1,65 @@
+#include "GuiTestSupport.h"
+
+#include "serial/PreDefault.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <fstream>
+#include <sstream>
+
+TMsgAnswer TScriptedBoxes::Show(QWidget*, TMsgKind kind, const QString& text, TMsgButtons buttons) {
+    Shown.push_back({kind, text, buttons});
+    if (WhileShown) WhileShown();
+    if (Answers.empty()) return buttons == TMsgButtons::Ok ? TMsgAnswer::Ok : TMsgAnswer::Yes;
+    TMsgAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+TModalAnswer::TModalAnswer(std::function<void(QWidget*)> answer) : FAnswer(std::move(answer)) {
+    QTimer::singleShot(10, [this] { Poll(); });
+}
+
+void TModalAnswer::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible()) {
+        FAnswered = true;
+        FAnswer(modal);
+        return;
+    }
+    if (--FTriesLeft > 0) QTimer::singleShot(10, [this] { Poll(); });
+}
+
+TProgramDir::TProgramDir() {
+    SetPreDefault(Path(), QDir::currentPath().toStdString() + "/",
+                  std::make_unique<TPlatformInfo>());
+}
+
+std::string TProgramDir::Path() const {
+    return FDir.path().toStdString() + "/";
+}
+
+void TProgramDir::WriteSettings(const std::string& port, const std::string& rate) const {
+    std::ofstream file(SettingsFile(), std::ios::binary);
+    file << "PortNumber=" << port << "\r\nTransferRate=" << rate
+         << "\r\nStopBits=1 bit\r\nParitet=None\r\nLatencyPeriod=Approximately 0.25 second"
+            "\r\nDTRControl=Disable\r\nRTSControl=Disable\r\nWriteTimeOutMultiplier=0"
+            "\r\nWriteTimeOutConstant=0\r\n";
+}
+
+std::string TProgramDir::ReadSettings() const {
+    std::ifstream file(SettingsFile(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void SaveScreenshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("ZOT_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QApplication::processEvents();
+    widget->grab().save(QDir(dir).filePath(name + ".png"));
+}

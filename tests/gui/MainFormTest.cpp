@@ -1,0 +1,345 @@
+// The main window on the real serial link: zotsim answers as the unit on a pseudo-terminal.
+#include "GuiTestSupport.h"
+#include "SimProcess.h"
+
+#include "serial/RS232Channel.h"
+#include "shell/RadioGroup.h"
+#include "shell/TransferWaitWindow2.h"
+#include "shell/ZOTAbout.h"
+#include "shell/ZOTMain.h"
+#include "shell/ZOTWaitWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString PortUnavailable =
+    "Выбранный последовательный порт недоступен. Попробуйте перенастроить программу.";
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void Start() {
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        QApplication::processEvents();
+    }
+
+    // Selects a sub-page of "Настройки установки", which reads it from the unit.
+    void Select(int subPage) { Form->Page1PageControl->setCurrentIndex(subPage); }
+
+    // Reads the current sub-page again ("Прочитать из прибора").
+    void ReadAgain() { Form->ToolButton8->trigger(); }
+
+    // Messages shown other than the ones this test expects to see.
+    int MessagesShown() const { return static_cast<int>(Boxes.Shown.size()); }
+
+    TProgramDir Dir;
+    TScriptedBoxes Boxes;
+    std::unique_ptr<TMainForm> Form;
+};
+
+// A main window on zotsim with the given pinned values.
+class MainFormOnUnit : public MainFormTest {
+protected:
+    void StartOn(const std::vector<std::string>& simArgs = {}) {
+        Sim = std::make_unique<SimProcess>(simArgs);
+        Dir.WriteSettings(Sim->PortName());
+        Start();
+        ASSERT_EQ(MessagesShown(), 0) << Boxes.Shown[0].Text.toStdString();
+    }
+
+    std::unique_ptr<SimProcess> Sim;
+};
+
+TEST_F(MainFormTest, StartsWithCaptionIdleAndNothingToWrite) {
+    Dir.WriteSettings("/dev/null-port-that-does-not-exist");
+    Start();
+    EXPECT_EQ(Form->windowTitle(), "ЗОТ-1C 0.7 - № 1");
+    EXPECT_EQ(Form->OperationState(), osIdle);
+    EXPECT_FALSE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(Form->DevDate->date(), QDate::currentDate());
+    EXPECT_FALSE(WaitWindow->isVisible());
+    EXPECT_FALSE(WaitWindow2Btn->isVisible());
+    EXPECT_FALSE(AboutForm->isVisible());
+}
+
+TEST_F(MainFormTest, MissingPortWarnsOnceThenReadsFailQuietly) {
+    Dir.WriteSettings("/dev/null-port-that-does-not-exist");
+    Start();
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Warning);
+    EXPECT_EQ(Boxes.Shown[0].Text, PortUnavailable);
+    EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Yes);
+
+    Select(spNet);
+    ReadAgain();
+    EXPECT_EQ(MessagesShown(), 1);
+    EXPECT_FALSE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(Form->OperationState(), osIdle);
+    EXPECT_FALSE(WaitWindow->isVisible());
+}
+
+TEST_F(MainFormTest, StartsWithoutSettingsFileOnTheDefaults) {
+    Start();
+    for (const auto& shown : Boxes.Shown)
+        EXPECT_EQ(shown.Text, PortUnavailable); // nothing about the file itself
+    const TComPropertiesDialog& settings = *Form->Channel()->Dialog;
+    EXPECT_EQ(settings.PortNumber, "COM1");
+    EXPECT_EQ(settings.TransferRate, "9600 baud");
+    EXPECT_EQ(settings.DTRControl, "HandShake");
+    EXPECT_EQ(settings.RTSControl, "HandShake");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir.SettingsFile())));
+}
+
+TEST_F(MainFormTest, ExitAsksAndNoKeepsTheWindow) {
+    Start();
+    Boxes.Shown.clear();
+    Boxes.Answers = {TMsgAnswer::No};
+    Form->N4->trigger();
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Confirmation);
+    EXPECT_EQ(Boxes.Shown[0].Text, "Вы действительно хотите покинуть программу?");
+    EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(Form->OperationState(), osIdle);
+
+    Boxes.Answers = {TMsgAnswer::Yes};
+    EXPECT_TRUE(Form->close());
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainFormTest, AboutBoxShowsTheVersionAndOnlyOkClosesIt) {
+    Start();
+    bool stayedOnEscape = false;
+    QString version;
+    TModalAnswer answer([&](QWidget* box) {
+        version = AboutForm->VersionNumberLabel->text();
+        SaveScreenshot(box, "about");
+        QTest::keyClick(box, Qt::Key_Escape);
+        stayedOnEscape = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Form->N9->trigger();
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(version, "Версия  0.7");
+    EXPECT_TRUE(stayedOnEscape);
+    EXPECT_FALSE(AboutForm->isVisible());
+    EXPECT_EQ(AboutForm->VersionNumber(), "0.7");
+    // The picture is the JPEG of the resources, decoded and drawn stretched.
+    EXPECT_FALSE(AboutForm->Image1->pixmap().isNull());
+}
+
+TEST_F(MainFormTest, AboutBoxVersionText) {
+    Start();
+    EXPECT_EQ(AboutForm->VersionNumberLabel->text(), "Версия");
+    AboutForm->SetVersionNumber("");
+    EXPECT_EQ(AboutForm->VersionNumberLabel->text(), "Версия  ");
+}
+
+TEST_F(MainFormTest, ProgressWindowReplacesItsText) {
+    Start();
+    WaitWindow->ShowWithMessage("первый");
+    WaitWindow->ShowWithMessage("второй");
+    EXPECT_TRUE(WaitWindow->isVisible());
+    EXPECT_EQ(WaitWindow->MessagePanel->text(), "второй");
+    WaitWindow->hide();
+    EXPECT_TRUE(WaitWindow2Btn->CancelBtn->isHidden());
+    EXPECT_EQ(WaitWindow2Btn->CancelBtn->text(), "Отменить");
+}
+
+TEST_F(MainFormOnUnit, SelectingCommonFillsEveryPanel) {
+    StartOn({"--set", "SERIALN=123456", "--set", "STATUS=5", "--set",
+             "DATETIME=05/11/2001 13.07.09", "--set", "RESOURCE=8765", "--set", "FLOW=12.34",
+             "--set", "RATE=1.5", "--set", "TEMPERATURE=21.5", "--set", "HUMIDITY=40.0"});
+    Select(spNet);
+    Select(spCommon);
+    EXPECT_EQ(Form->NumPanel->text(), "123456");
+    EXPECT_EQ(Form->ResourcePanel->text(), "8765");
+    EXPECT_EQ(Form->StatusPanel->text(), "EEPROM  Датчики  ");
+    EXPECT_EQ(Form->StatusPanel->palette().color(QPalette::WindowText), QColor(255, 0, 255));
+    EXPECT_EQ(Form->ValuePanel1->text(), "12.34");
+    EXPECT_EQ(Form->ValuePanel2->text(), "1.5");
+    EXPECT_EQ(Form->ValuePanel3->text(), "21.5");
+    EXPECT_EQ(Form->ValuePanel4->text(), "40.0");
+    EXPECT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
+    EXPECT_EQ(Form->DevTime->time(), QTime(13, 7, 9));
+    EXPECT_TRUE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(Form->OperationState(), osIdle);
+    EXPECT_FALSE(WaitWindow->isVisible());
+    EXPECT_EQ(MessagesShown(), 0);
+    SaveScreenshot(Form.get(), "main-window");
+}
+
+TEST_F(MainFormOnUnit, StatusOkIsGreen) {
+    StartOn({"--set", "STATUS=0"});
+    ReadAgain();
+    EXPECT_EQ(Form->StatusPanel->text(), "OK");
+    EXPECT_EQ(Form->StatusPanel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+}
+
+TEST_F(MainFormOnUnit, NetworkEditReachesTheUnitWithWrite) {
+    StartOn();
+    Select(spNet);
+    ASSERT_TRUE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(Form->NetAddressEdit->text(), "1");
+    EXPECT_EQ(Form->EthernetMode->ItemIndex(), 1);
+    SaveScreenshot(Form.get(), "settings-page");
+
+    QTest::keyClick(Form->NetAddressEdit, Qt::Key_Backspace);
+    QTest::keyClicks(Form->NetAddressEdit, "17");
+    Form->DTEdit->setText("  30 ");
+    Form->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
+    Form->DispatchButton->trigger();
+    EXPECT_EQ(MessagesShown(), 0);
+
+    // Read back from the unit after blanking the page.
+    Form->NetAddressEdit->clear();
+    Form->DTEdit->clear();
+    Select(spCommon);
+    Select(spNet);
+    EXPECT_EQ(Form->NetAddressEdit->text(), "17");
+    EXPECT_EQ(Form->DTEdit->text(), "30");
+    EXPECT_EQ(Form->EthernetMode->ItemIndex(), 0);
+}
+
+TEST_F(MainFormOnUnit, WriteDoesNothingWhileAnotherCommandRuns) {
+    StartOn();
+    Select(spNet);
+    const int linesBefore = Form->CommTerminalLB->count();
+    // The exit question holds the state at reading; a write asked for meanwhile is refused.
+    Boxes.WhileShown = [this] { Form->RunAction(acWriteNetSettings); };
+    Boxes.Answers = {TMsgAnswer::No};
+    Form->close();
+    EXPECT_EQ(Form->CommTerminalLB->count(), linesBefore);
+    EXPECT_EQ(Form->OperationState(), osIdle); // No returns to idle
+    Boxes.WhileShown = nullptr;
+    Form->DispatchButton->trigger();
+    EXPECT_GT(Form->CommTerminalLB->count(), linesBefore);
+}
+
+TEST_F(MainFormOnUnit, SynchronisationSendsThePcClock) {
+    StartOn({"--set", "DATETIME=05/11/2001 13.07.09"});
+    Select(spNet);
+    Select(spCommon);
+    ASSERT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
+    const QDate before = QDate::currentDate();
+    Form->SynchroBtn->click();
+    const QDate after = QDate::currentDate();
+    const QTime sent = Form->DevTime->time();
+    EXPECT_TRUE(Form->DevDate->date() == before || Form->DevDate->date() == after);
+
+    ReadAgain();
+    EXPECT_TRUE(Form->DevDate->date() == before || Form->DevDate->date() == after);
+    EXPECT_EQ(Form->DevTime->time(), sent); // the unit keeps what it was sent
+    EXPECT_EQ(MessagesShown(), 0);
+}
+
+TEST_F(MainFormOnUnit, DateEditGoesIntoTheClockText) {
+    StartOn({"--set", "DATETIME=05/11/2001 13.07.09"});
+    Select(spNet);
+    Select(spCommon);
+    Form->DevDate->setDate(QDate(2002, 12, 24));
+    Form->DispatchButton->trigger();
+    ReadAgain();
+    EXPECT_EQ(Form->DevDate->date(), QDate(2002, 12, 24));
+    EXPECT_EQ(Form->DevTime->time(), QTime(13, 7, 9));
+}
+
+TEST_F(MainFormOnUnit, SettingsDialogCancelKeepsAndOkSavesAndReopens) {
+    StartOn();
+    const std::string before = Dir.ReadSettings();
+    TModalAnswer cancel([](QWidget* window) {
+        window->findChild<QComboBox*>("PortNumCBox")->setEditText("COM3");
+        window->findChild<QComboBox*>("ParitetCBox")->setEditText("Odd");
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    Form->RS2321->trigger();
+    ASSERT_TRUE(cancel.Answered());
+    EXPECT_EQ(Form->Channel()->Dialog->PortNumber, Sim->PortName());
+    EXPECT_EQ(Form->Channel()->Dialog->Paritet, "None");
+    EXPECT_EQ(Dir.ReadSettings(), before);
+    EXPECT_EQ(MessagesShown(), 0);
+
+    // OK with a second unit's port: the file names it and reads go to that unit.
+    SimProcess second({"--set", "SERIALN=777"});
+    QStringList offered;
+    TModalAnswer ok([&](QWidget* window) {
+        auto* port = window->findChild<QComboBox*>("PortNumCBox");
+        for (int i = 0; i < port->count(); ++i)
+            offered << port->itemText(i);
+        port->setEditText(QString::fromStdString(second.PortName()));
+        SaveScreenshot(window, "port-settings");
+        QTest::keyClick(port, Qt::Key_Return);
+    });
+    Form->RS2321->trigger();
+    ASSERT_TRUE(ok.Answered());
+    EXPECT_EQ(MessagesShown(), 0);
+    ASSERT_GE(offered.size(), 4);
+    EXPECT_EQ(offered.mid(0, 4), QStringList({"COM1", "COM2", "COM3", "COM4"}));
+    EXPECT_NE(Dir.ReadSettings().find("PortNumber=" + second.PortName() + "\r\n"),
+              std::string::npos);
+    Select(spNet);
+    Select(spCommon);
+    EXPECT_EQ(Form->NumPanel->text(), "777");
+}
+
+TEST_F(MainFormOnUnit, ConversionErrorReachesTheErrorFrame) {
+    StartOn();
+    // The operator types a rate without its unit word: opening the port cannot convert it.
+    TModalAnswer answer([](QWidget* window) {
+        auto* speed = window->findChild<QComboBox*>("SpeedCBox");
+        speed->setEditText("4800");
+        window->findChild<QPushButton*>("btOK")->click();
+    });
+    Form->RS2321->trigger();
+    ASSERT_TRUE(answer.Answered());
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Error);
+    EXPECT_EQ(Boxes.Shown[0].Text, "Ошибочное действие : '' is not a valid integer value");
+    EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Yes);
+    EXPECT_EQ(Form->OperationState(), osIdle);
+    EXPECT_NE(Dir.ReadSettings().find("TransferRate=4800\r\n"), std::string::npos);
+}
+
+TEST_F(MainFormOnUnit, TerminalAndDumpFillAndClearSeparately) {
+    StartOn();
+    Select(spNet);
+    QListWidget* terminal = Form->CommTerminalLB;
+    QListWidget* dump = Form->DebugLineTerminalLB;
+    ASSERT_GT(terminal->count(), 0);
+    ASSERT_GT(dump->count(), 0);
+    EXPECT_TRUE(terminal->item(0)->text().startsWith("-> NETADDRESS"));
+    EXPECT_TRUE(dump->item(0)->text().startsWith("-> "));
+    EXPECT_TRUE(dump->font().fixedPitch() || QFontInfo(dump->font()).fixedPitch());
+
+    const int dumpLines = dump->count();
+    ASSERT_EQ(terminal->actions().size(), 1);
+    EXPECT_EQ(terminal->actions()[0]->text(), "Очистить окно терминала");
+    terminal->actions()[0]->trigger();
+    EXPECT_EQ(terminal->count(), 0);
+    EXPECT_EQ(dump->count(), dumpLines);
+
+    ReadAgain();
+    const int terminalLines = terminal->count();
+    ASSERT_GT(terminalLines, 0);
+    ASSERT_EQ(dump->actions().size(), 1);
+    dump->actions()[0]->trigger();
+    EXPECT_EQ(dump->count(), 0);
+    EXPECT_EQ(terminal->count(), terminalLines);
+    dump->actions()[0]->trigger(); // clearing an empty list does nothing
+    EXPECT_EQ(dump->count(), 0);
+}
+
+} // namespace
