@@ -111,7 +111,8 @@ public:
 
     // Pages.
     QTabWidget* MainPageControl;
-    QTabWidget* Page1PageControl;
+    QTabWidget* Page1PageControl; // its change reads the new sub-page: block its signals
+                                  // (QSignalBlocker) to change tabs without a read
     QWidget* ArchivePage; // main page "Архив данных": the archive view goes here
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Remakes the screenshots in docs/ with the GUI tests on the simulated unit (offscreen).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZOT_BUILD_DIR:-$root/build}
+bash "$root/scripts/deps.sh"
+bash "$root/scripts/build.sh" >/dev/null
+mkdir -p "$root/docs"
+ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
+  QT_QPA_PLATFORM=offscreen "$build/tests/gui/MainFormTest" \
+  --gtest_filter='*SelectingCommonFillsEveryPanel:*NetworkEditReachesTheUnitWithWrite:*SettingsDialogCancelKeepsAndOkSavesAndReopens:*AboutBoxShowsTheVersionAndOnlyOkClosesIt' \
+  >/dev/null
+ls "$root"/docs/*.png
