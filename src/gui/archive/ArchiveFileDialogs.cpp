@@ -1,0 +1,48 @@
+#include "archive/ArchiveFileDialogs.h"
+
+#include "archive/ArchiveTexts.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+QString QtFileFilter(const std::string& filter) {
+    const QStringList parts = FromCp1251(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+        const QString& description = parts[i];
+        filters << (description.contains('(' + patterns + ')')
+                        ? description
+                        : description + " (" + patterns + ')');
+    }
+    return filters.join(";;");
+}
+
+namespace {
+
+std::string RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const std::string& filter,
+                          const std::string& defaultExt) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilter(QtFileFilter(filter));
+    QString suffix = FromCp1251(defaultExt);
+    suffix.remove(0, suffix.lastIndexOf('.') + 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+} // namespace
+
+std::string AskOpenFileName(QWidget* parent, const std::string& filter,
+                            const std::string& defaultExt) {
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, filter, defaultExt);
+}
+
+std::string AskSaveFileName(QWidget* parent, const std::string& filter,
+                            const std::string& defaultExt) {
+    return RunFileDialog(parent, QFileDialog::AcceptSave, filter, defaultExt);
+}
