@@ -5,6 +5,7 @@
 // Prints the best of five runs of each, the parts of the showing (copy, column widths, model
 // and first paint), and the ratio show / load (target at most 1.0).
 
+#include "SampleArchive.h"
 #include "archive/DeviceArchiveViewPanel.h"
 
 #include <QApplication>
@@ -27,39 +28,6 @@ double Seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Column names as the unit offers them, and records of plausible readings.
-void MakeArchive(TDeviceArchive& archive) {
-    TOPVarList columns;
-    for (const char* name : {"DATETIME", "STATUS", "FLOW", "RATE"})
-        columns.AddVar(name, "", "");
-    for (int sensor = 1; sensor <= SensorCount; ++sensor) {
-        char prefix[8];
-        std::snprintf(prefix, sizeof prefix, "S%03d_", sensor);
-        for (const char* name : {"VALUE", "STATUS", "KOEFFICIENT"})
-            columns.AddVar(prefix + std::string(name), "", "");
-    }
-    archive.SetTitleVarList(columns);
-    TOPVarList record;
-    for (const TOPVarListItem& column : columns.Items())
-        record.AddVar(column.Name, "", "");
-    for (int r = 0; r < Records; ++r) {
-        int c = 0;
-        for (TOPVarListItem& item : record.Items()) {
-            char text[40];
-            if (c == 0)
-                std::snprintf(text, sizeof text, "%02d/%02d/2025 %02d.%02d.%02d", r % 28 + 1,
-                              r / 672 % 12 + 1, r / 3600 % 24, r / 60 % 60, r % 60);
-            else if (c == 1 || c % 3 == 2)
-                std::snprintf(text, sizeof text, "%d", (r + c * 13) % 200);
-            else
-                std::snprintf(text, sizeof text, "%.4f", (r % 977) * 0.731 + c);
-            item.Value = text;
-            ++c;
-        }
-        archive.AddRecord(record);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +38,7 @@ int main(int argc, char** argv) {
                           ("zot_view_bench_" + std::to_string(getpid()) + ".daf");
     {
         TDeviceArchive archive;
-        MakeArchive(archive);
+        FillSampleArchive(archive, Records, SensorCount);
         if (!archive.SaveToFile(file.string())) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;
