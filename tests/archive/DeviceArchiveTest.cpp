@@ -138,6 +138,15 @@ TEST(DeviceArchiveFile, RoundTrips) {
         {"one column, no captions", {"FLOW"}, std::nullopt, {{"1.5"}, {""}, {"a  b"}}},
         {"one column, captions", {"FLOW"}, Texts{Cp("Поток")}, {{""}, {"2"}}},
         {"no records", three, threeCaptions, {}},
+        {"padding of every length",
+         {"A", "B"},
+         std::nullopt,
+         {{"", "x"},
+          {"a", "abcdefg"},
+          {"abcdefgh", "a       b"},
+          {"abcdefghi", " a"},
+          {"abcdefghijklmnop", "x                y"},
+          {"z", ""}}},
         {"values longer than names", {"A", "B"}, Texts{"x", "y"}, {{"1234567890", ""}, {"", "z"}}},
     };
     for (const Case& c : cases) {

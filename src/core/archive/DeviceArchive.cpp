@@ -3,6 +3,7 @@
 #include "serial/AtomicFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,8 +31,30 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-bool HasLineBreak(std::string_view s) {
-    return s.find_first_of("\r\n") != std::string_view::npos;
+// Only a line feed ends a line of the file (a carriage return before it is dropped, and no
+// text the writer puts down ends a line with one).
+bool HasLineFeed(std::string_view s) {
+    return s.find('\n') != std::string_view::npos;
+}
+
+// The end of a text without its trailing spaces; looks at eight bytes at a time, since the
+// padding of every field of a file is made of them.
+const char* EndWithoutSpaces(const char* begin, const char* end) {
+    constexpr uint64_t Spaces = 0x2020202020202020ULL;
+    while (end - begin >= 8) {
+        uint64_t word;
+        std::memcpy(&word, end - 8, sizeof word);
+        if (const uint64_t other = word ^ Spaces; other != 0) {
+            const int last = std::endian::native == std::endian::little
+                                 ? 7 - std::countl_zero(other) / 8
+                                 : 7 - std::countr_zero(other) / 8;
+            return end - 8 + last + 1;
+        }
+        end -= 8;
+    }
+    while (end > begin && end[-1] == ' ')
+        --end;
+    return end;
 }
 
 // The file's split of a line into fields: each field ends at the first pair of spaces, and the
@@ -212,8 +235,7 @@ void TDeviceArchive::AppendPieces(std::string_view line, const std::vector<size_
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         const char* begin = line.data() + bounds[i];
         const char* stop = line.data() + bounds[i + 1];
-        while (stop > begin && stop[-1] == ' ')
-            --stop;
+        stop = EndWithoutSpaces(begin, stop);
         texts_.append(begin, static_cast<size_t>(stop - begin));
         end += static_cast<uint32_t>(stop - begin);
         ends_.push_back(end);
@@ -331,16 +353,15 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         if (name.empty() || std::ranges::any_of(name, IsBlank)) return false;
         widths.push_back(name.size());
     }
-    // Line breaks are rare enough to look for value by value only when the texts have one.
-    const bool breaks = HasLineBreak(texts_);
+    // Widths come from the text lengths alone; a value's own text is looked at as it is
+    // written. Line feeds are rare enough to look for value by value only when the texts
+    // have one.
+    const bool breaks = HasLineFeed(texts_);
     for (const Record& r : records_) {
-        size_t fields = std::min(columns, layouts_[r.layout].size());
-        for (size_t c = 0; c < fields; ++c) {
-            std::string_view value = ValueOf(r, c);
-            if (value.size() > widths[c]) widths[c] = value.size();
-            if (!value.empty() && value.back() == ' ') return false;
-            if (breaks && HasLineBreak(value)) return false;
-        }
+        const size_t fields = std::min(columns, layouts_[r.layout].size());
+        const uint32_t* ends = FirstValueEnd(r) - 1;
+        for (size_t c = 0; c < fields; ++c)
+            widths[c] = std::max<size_t>(widths[c], ends[c + 1] - ends[c]);
     }
 
     bool withCaptions = false;
@@ -351,7 +372,7 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         for (const TOPVarListItem& item : references_->Items()) {
             std::string_view caption = item.Name;
             if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()) ||
-                HasLineBreak(caption))
+                HasLineFeed(caption))
                 return false;
         }
     } catch (const ECommonError&) {
@@ -393,13 +414,20 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
             used = 0;
         }
         char* out = block.data() + used;
-        size_t fields = std::min(columns, layouts_[r.layout].size());
-        for (c = 0; c < columns; ++c) {
-            std::string_view value = c < fields ? ValueOf(r, c) : std::string_view();
-            std::memcpy(out, value.data(), value.size());
-            std::memset(out + value.size(), ' ', widths[c] + 2 - value.size());
+        std::memset(out, ' ', lineLength - LineEnd.size());
+        const size_t fields = std::min(columns, layouts_[r.layout].size());
+        const uint32_t* ends = FirstValueEnd(r) - 1;
+        const char* text = texts_.data() + r.text;
+        for (c = 0; c < fields; ++c) {
+            const size_t length = ends[c + 1] - ends[c];
+            const char* value = text + ends[c];
+            if (length > 0 && value[length - 1] == ' ') return false;
+            if (breaks && HasLineFeed(std::string_view(value, length))) return false;
+            std::memcpy(out, value, length);
             out += widths[c] + 2;
         }
+        for (; c < columns; ++c)
+            out += widths[c] + 2;
         std::memcpy(out, LineEnd.data(), LineEnd.size());
         used += lineLength;
     }

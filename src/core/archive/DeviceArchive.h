@@ -82,11 +82,14 @@ private:
 
     const Record* Find(int32_t record, int32_t field) const;
     std::string_view Text(const Record& r, size_t slot) const;
+    // End of the record's first value in ends_; the entry before it ends its qualifiers.
+    const uint32_t* FirstValueEnd(const Record& r) const {
+        return ends_.data() + r.firstEnd + (r.oneQualifier ? 1 : layouts_[r.layout].size());
+    }
     // Value of a field known to exist.
     std::string_view ValueOf(const Record& r, size_t field) const {
-        size_t first = r.firstEnd + (r.oneQualifier ? 1 : layouts_[r.layout].size()) + field;
-        return std::string_view(texts_).substr(r.text + ends_[first - 1],
-                                               ends_[first] - ends_[first - 1]);
+        const uint32_t* end = FirstValueEnd(r) + field;
+        return std::string_view(texts_).substr(r.text + end[-1], end[0] - end[-1]);
     }
     // Appends a record of the first layout with an empty qualifier whose values are the pieces
     // of line between consecutive bounds, without their trailing spaces.
