@@ -147,6 +147,7 @@ TEST(DeviceArchiveFile, RoundTrips) {
           {"abcdefghi", " a"},
           {"abcdefghijklmnop", "x                y"},
           {"z", ""}}},
+        {"carriage returns in values", {"A", "B"}, Texts{"x", "y"}, {{"a\rb", "c\r"}, {"\r", ""}}},
         {"values longer than names", {"A", "B"}, Texts{"x", "y"}, {{"1234567890", ""}, {"", "z"}}},
     };
     for (const Case& c : cases) {
@@ -257,7 +258,7 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         {"name with a space", {"A B"}, {"x"}, {"1"}},
         {"empty name", {""}, {"x"}, {"1"}},
         {"value ending with a space", {"A"}, {"x"}, {"1 "}},
-        {"value with a line break", {"A"}, {"x"}, {"1\n2"}},
+        {"value with a line feed", {"A"}, {"x"}, {"1\n2"}},
         {"empty caption", {"A"}, {""}, {"1"}},
         {"caption with a leading blank", {"A"}, {" x"}, {"1"}},
     };

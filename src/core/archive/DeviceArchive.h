@@ -67,9 +67,9 @@ public:
     bool LoadFromFile(const std::string& fileName);
     // Writes the archive file, replacing an existing one atomically; false (old file intact)
     // when it cannot be written or holds a text the file cannot carry back unchanged: a
-    // column name that is empty or has blanks, a caption that is empty or starts with a blank,
-    // a value ending with a space, or a line break anywhere. Values of a record beyond the
-    // last column are not written.
+    // column name that is empty or has blanks, a caption that is empty or starts or ends with
+    // a blank, a value ending with a space, or a line feed anywhere. Values of a record beyond
+    // the last column are not written.
     bool SaveToFile(const std::string& fileName) const;
 
 private:
