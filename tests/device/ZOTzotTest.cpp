@@ -217,10 +217,22 @@ TEST_F(ZOTOnSim, WritesTheGeneralGroupWholeWithTheClock) {
 }
 
 TEST_F(ZOTOnSim, RequestsGoToTheModelsUnitNumber) {
-    Start({"--unit", "5"}, 5);
-    EXPECT_TRUE(zot.ReadNetSettings());
-    zot.SetDeviceNumber(1);
-    EXPECT_FALSE(zot.ReadNetSettings());
+    for (uint8_t unit : {5, 0}) {
+        SCOPED_TRACE(int(unit));
+        Start({"--unit", std::to_string(unit)}, unit);
+        EXPECT_TRUE(zot.ReadNetSettings());
+        zot.SetDeviceNumber(1);
+        EXPECT_FALSE(zot.ReadNetSettings());
+        channel.Close();
+    }
+}
+
+TEST_F(ZOTOnSim, WritingAGroupNeverReadSendsEmptyValues) {
+    Start({});
+    EXPECT_TRUE(zot.WriteCommonParams());
+    EXPECT_EQ(terminal.Requests(),
+              (Texts{"DATETIME=;", "SERIALN=;", "STATUS=;", "DURATIONTIME=;", "RESOURCE=;",
+                     "FLOW=;", "RATE=;", "TEMPERATURE=;", "HUMIDITY=;"}));
 }
 
 TEST_F(ZOTOnSim, AReadThatFailsPartWayKeepsWhatArrived) {
