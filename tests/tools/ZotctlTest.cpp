@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pty.h>
 #include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +47,14 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs zotctl with the arguments, its output caught in files.
-Outcome RunCtl(const Texts& args) {
+// Runs zotctl with the arguments, its output caught in files; with terminal, standard error
+// goes to a pseudo-terminal instead, read once zotctl has ended.
+Outcome RunCtl(const Texts& args, bool terminal = false) {
     TempDir dir;
     const std::string out = dir / "out";
     const std::string err = dir / "err";
+    int master = -1, slave = -1;
+    if (terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
     const char* program = std::getenv("ZOTCTL");
     std::vector<char*> argv = {const_cast<char*>(program)};
     for (const std::string& a : args)
@@ -59,13 +63,22 @@ Outcome RunCtl(const Texts& args) {
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        dup2(terminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+             STDERR_FILENO);
         execv(program, argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    if (terminal) {
+        close(slave);
+        char buffer[4096];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+            o.err.append(buffer, n);
+        close(master);
+    }
+    return o;
 }
 
 Texts Lines(const std::string& text) {
@@ -254,6 +267,22 @@ TEST_F(ZotctlOnSim, VerbosePrintsTheTerminalLines) {
     ASSERT_EQ(lines.size(), 8u) << o.err;
     EXPECT_EQ(lines[4], "-> ETHERNET=??;");
     EXPECT_EQ(lines[5], "<- ETHERNET=1;");
+}
+
+TEST_F(ZotctlOnSim, ProgressOnATerminal) {
+    Start({"--records", "4"});
+    TempDir dir;
+    const Outcome o = RunCtl(
+        {"--port", sim->PortName(), "archive", "--columns", "DATETIME", "--out", dir / "a.daf"},
+        true);
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* step : {"\rreading: 33%", "\rreading: 66%", "\rreading: 100%"})
+        EXPECT_NE(o.err.find(step), std::string::npos) << step;
+    EXPECT_EQ(o.err.substr(o.err.size() - 4), "\r\033[K"); // the line is cleared at the end
+    EXPECT_EQ(RunCtl({"--port", sim->PortName(), "archive", "--columns", "DATETIME", "--out",
+                      dir / "b.daf"})
+                  .err,
+              ""); // not a terminal: no progress
 }
 
 TEST_F(ZotctlOnSim, SettingsFromAConfigFile) {
