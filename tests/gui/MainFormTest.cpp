@@ -30,8 +30,10 @@ const QString PortUnavailable =
 
 class MainFormTest : public ::testing::Test {
 protected:
+    // The window as an operator with every page allowed sees it.
     void Start() {
         Form = std::make_unique<TMainForm>();
+        Form->ApplyPrivilege("1-1;1-2;1-3;1-4;1-5;2;3;4");
         Form->show();
         QApplication::processEvents();
     }
