@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,8 +26,8 @@ bool RawLine::SendBytes(const std::vector<uint8_t>& bytes) {
     return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-Received RawLine::Receive(std::chrono::milliseconds quiet) {
-    Received r;
+Received RawLine::Receive(std::chrono::milliseconds quiet, Received sofar) {
+    Received r = std::move(sofar);
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return r;

@@ -27,8 +27,9 @@ public:
 
     bool SendBytes(const std::vector<uint8_t>& bytes);
     bool Send(const ProtocolPacket& packet) { return SendBytes(BuildFrame(packet)); }
-    // Reads until a whole frame has arrived, the line stays quiet for `quiet`, or it hangs up.
-    Received Receive(std::chrono::milliseconds quiet);
+    // Reads until a whole frame has arrived, the line stays quiet for `quiet`, or it hangs up;
+    // the bytes read go after those received before (`sofar`).
+    Received Receive(std::chrono::milliseconds quiet, Received sofar = {});
 
 private:
     int fd_ = -1;

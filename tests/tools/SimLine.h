@@ -35,7 +35,8 @@ public:
 
     SimProcess& Sim() { return sim_; }
     RawLine& Line() { return *line_; }
-    // Opens the line again (after a hang-up).
+    // Closes the line, and opens it again (after a hang-up, for instance).
+    void Close() { line_.reset(); }
     void Reopen();
 
 private:

@@ -60,17 +60,15 @@ TEST(ZotsimFaults, SwappedAddressesWithGoodCheckValues) {
 TEST(ZotsimFaults, ReplySplitIntoTwoBurstsWithAGap) {
     SimLine unit({"--fault", "split", "--gap-ms", "1500"});
     ASSERT_TRUE(unit.Line().Send(Request("SERIALN=??;")));
-    // the first burst alone is no frame; the rest follows after the gap
-    Received first = unit.Line().Receive(milliseconds(700));
-    if (!first.bytes.empty() && !WholeFrame(first)) {
-        const Received rest = unit.Line().Receive(kAnswerWait);
-        EXPECT_FALSE(rest.bytes.empty());
-        first.bytes.insert(first.bytes.end(), rest.bytes.begin(), rest.bytes.end());
-    } else {
-        ADD_FAILURE() << "the reply came in one piece";
-    }
-    ASSERT_TRUE(Parsed(first));
-    EXPECT_EQ(Pairs(*Parsed(first)).count("SERIALN"), 1u);
+    // the first burst alone, ended by a quiet time well below the gap, is no frame
+    const Received first = unit.Line().Receive(milliseconds(700));
+    EXPECT_FALSE(first.bytes.empty());
+    EXPECT_FALSE(WholeFrame(first));
+    const Received whole = unit.Line().Receive(kAnswerWait, first);
+    EXPECT_GT(whole.bytes.size(), first.bytes.size());
+    const auto reply = Parsed(whole);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(Pairs(*reply).count("SERIALN"), 1u);
 }
 
 TEST(ZotsimFaults, GarbageInsteadOfTheReply) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 #include "SimLine.h"
 
@@ -136,6 +137,25 @@ TEST(Zotsim, DamagedFramesAreIgnoredAndStrayBytesSkipped) {
     const auto reply = Parsed(unit.Line().Receive(kAnswerWait));
     ASSERT_TRUE(reply);
     EXPECT_EQ(PacketText(*reply), "NUMOFSENSORS=4;");
+}
+
+TEST(Zotsim, ReplyNobodyReadIsLostWhenTheLineIsOpenedAgain) {
+    SimLine unit;
+    ASSERT_TRUE(unit.Line().Send(Request("SERIALN=??;")));
+    unit.Close();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // the reply went out before the close was noticed and was dropped then, or after it
+    auto settled = [&unit] {
+        const std::string log = unit.Sim().Log();
+        return log.find("#1 -- reply lost") != std::string::npos ||
+               log.find("unread bytes dropped") != std::string::npos;
+    };
+    while (!settled() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(settled()) << unit.Sim().Log();
+    unit.Reopen();
+    EXPECT_TRUE(unit.Line().Receive(kSilence).bytes.empty());
+    EXPECT_EQ(unit.Ask("NUMOFSENSORS=??;").at("NUMOFSENSORS"), "4");
 }
 
 std::map<std::string, std::string> ArchiveSample(const std::string& seed) {

@@ -231,7 +231,9 @@ Faults (each --fault may be followed by --rate, --count and --after, which apply
   A request that gets no reply, or a hang-up, is still carried out.
 
 Replies go to the request's source address (the PC's, 0) from the unit number; an empty
-frame is answered with an empty frame; items that would not fit a reply are left out.
+frame is answered with an empty frame; items that would not fit a reply are left out. As on
+a real port, a reply due while no client has the pseudo-terminal open is lost, and so are
+the bytes the last client left unread when it closed.
 
 Writes: settings (DATETIME, DURATIONTIME, NETADDRESS, NETBAUDRATE, ETHERNET, the sensors'
 ACTIVE, NETADDRESS, CHANNEL, PARAMETR, POSITION, KOEFFICIENT) change when the value is valid

@@ -1,5 +1,6 @@
 #include "SimPort.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -75,7 +77,41 @@ bool SimPort::NewPty(std::string& error) {
         error = SystemError("cannot set up " + lineName_);
         return false;
     }
+    WatchClients();
     return true;
+}
+
+void SimPort::WatchClients() {
+    // A watch on the slave device reports each open and close by a client; the simulator's
+    // own descriptor was opened before it.
+    if (watch_ >= 0) close(watch_);
+    clients_ = 0;
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ >= 0 && inotify_add_watch(watch_, lineName_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        close(watch_);
+        watch_ = -1;
+    }
+}
+
+SimPort::ClientChanges SimPort::TakeClientChanges() {
+    ClientChanges changes;
+    alignas(inotify_event) char events[1024];
+    ssize_t n = 0;
+    while ((n = read(watch_, events, sizeof events)) > 0)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            changes.opened += (e->mask & IN_OPEN) != 0;
+            changes.closed += (e->mask & IN_CLOSE) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    clients_ = std::max(0, clients_ + changes.opened - changes.closed);
+    if (changes.closed > 0 && clients_ == 0) {
+        int waiting = 0;
+        if (ioctl(slave_, FIONREAD, &waiting) == 0)
+            changes.discarded = static_cast<size_t>(waiting);
+        tcflush(slave_, TCIFLUSH);
+    }
+    return changes;
 }
 
 bool SimPort::PointLink(std::string& error) {
@@ -139,6 +175,7 @@ bool SimPort::Hangup(std::string& error) {
         fd_ = oldFd;
         slave_ = oldSlave;
         lineName_ = oldName;
+        WatchClients();
         return false;
     }
     close(oldSlave);

@@ -31,6 +31,20 @@ public:
     // one takes over the link; a serial port drops DTR for half a second.
     bool Hangup(std::string& error);
 
+    // Watched for clients opening and closing a pseudo-terminal (-1 on a serial port).
+    int ClientWatchFd() const { return watch_; }
+    struct ClientChanges {
+        int opened = 0;
+        int closed = 0;
+        size_t discarded = 0; // unread bytes dropped when the last client closed
+    };
+    // After the watch fired: the opens and closes since the last call. When the last client
+    // closes, the bytes it did not read are dropped, as a real port loses what arrives while
+    // it is closed.
+    ClientChanges TakeClientChanges();
+    // Whether a client has the line open (always true on a serial port).
+    bool HasClient() const { return watch_ < 0 || clients_ > 0; }
+
     // Writes all bytes. When nobody reads the line and it stays full for a second, the
     // bytes waiting for the reader are discarded and false is returned.
     bool Write(const uint8_t* data, size_t count);
@@ -41,10 +55,13 @@ public:
 private:
     int fd_ = -1;
     int slave_ = -1;
+    int watch_ = -1;
+    int clients_ = 0;
     std::string name_;
     std::string lineName_;
 
     bool NewPty(std::string& error);
     bool PointLink(std::string& error);
+    void WatchClients();
     void ClosePty();
 };

@@ -24,16 +24,27 @@ SimServer::SimServer(const SimOptions& options, SimPort& port, SimUnit& unit, Si
 
 void SimServer::Run() {
     while (!StopRequested()) {
-        pollfd fds[2] = {{port_.Fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        // A watch descriptor of -1 (a serial port) is skipped by poll.
+        pollfd fds[3] = {
+            {port_.Fd(), POLLIN, 0}, {port_.ClientWatchFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const SimTime deadline = PartialDeadline();
         const int n =
-            WaitPoll(fds, options_.watchStdin ? 2 : 1, frames_.Pending() ? &deadline : nullptr);
+            WaitPoll(fds, options_.watchStdin ? 3 : 2, frames_.Pending() ? &deadline : nullptr);
         if (n < 0 || StopRequested()) break;
-        if (options_.watchStdin && fds[1].revents != 0 && StdinEnded()) break;
+        if (options_.watchStdin && fds[2].revents != 0 && StdinEnded()) break;
+        if (fds[1].revents != 0) LogClientChanges(port_.TakeClientChanges());
         if (fds[0].revents != 0 && !ReadLine()) WaitUntil(Now() + kRetryAfterError);
         if (frames_.Pending() && Now() >= PartialDeadline())
             log_.Line("incomplete frame dropped (" + std::to_string(frames_.Drop()) + " bytes)");
     }
+}
+
+void SimServer::LogClientChanges(const SimPort::ClientChanges& c) const {
+    if (c.opened > 0) log_.Line("line opened");
+    if (c.closed > 0)
+        log_.Line("line closed" +
+                  (c.discarded > 0 ? ", " + std::to_string(c.discarded) + " unread bytes dropped"
+                                   : std::string()));
 }
 
 bool SimServer::StdinEnded() {
@@ -102,6 +113,10 @@ void SimServer::Handle(const ProtocolPacket& request, SimTime arrived) {
     SimTime start = arrived + std::chrono::nanoseconds(LineTimeNs(requestBytes)) +
                     milliseconds(options_.delayMs);
     if (fault == FaultKind::Late) start += milliseconds(options_.lateMs);
+    if (!port_.HasClient()) {
+        log_.Line(tag + " -- reply lost: nobody has the line open");
+        return;
+    }
     const std::vector<uint8_t> bytes = Frame(reply, fault);
     bool sent = false;
     if (fault == FaultKind::Split) {

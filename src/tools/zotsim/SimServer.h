@@ -35,6 +35,7 @@ private:
 
     bool ReadLine();
     bool StdinEnded();
+    void LogClientChanges(const SimPort::ClientChanges& changes) const;
     void HandleFrames(SimTime arrived);
     void Handle(const ProtocolPacket& request, SimTime arrived);
     ProtocolPacket Answer(const ProtocolPacket& request);
