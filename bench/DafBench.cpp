@@ -4,7 +4,8 @@
 //
 // Prints the best of three runs of each operation, the ratios to awk (target at most 1.0)
 // and each operation's peak resident memory as a multiple of the file's size (target at
-// most 3.0).
+// most 3.0). Every awk installed (mawk, gawk, the one called awk) is timed and the fastest
+// is the yardstick.
 
 #include "SampleArchive.h"
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -114,6 +116,17 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
 
     // Each operation: best time over the runs; memory: the largest peak seen.
+    std::vector<std::string> awks;
+    for (const char* name : {"mawk", "gawk", "awk"}) {
+        std::error_code ec;
+        for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
+            const fs::path path = fs::canonical(std::string(dir) + name, ec);
+            if (!ec && std::ranges::find(awks, path.string()) == awks.end())
+                awks.push_back(path.string());
+            if (!ec) break;
+        }
+    }
+    std::vector<double> awkSeconds(awks.size(), 1e9);
     Outcome save{1e9, 0}, load{1e9, 0}, awk{1e9, 0};
     double saveAlone = 1e9, loadAlone = 1e9;
     for (int run = 0; run < Runs; ++run) {
@@ -123,14 +136,22 @@ int main(int argc, char** argv) {
         Outcome l = RunChild({self, "--child-load", file, report});
         loadAlone = std::min(loadAlone, ReadReport(report));
         load.peakKiB = std::max(load.peakKiB, l.peakKiB);
-        Outcome a = RunChild({"awk", "{ n += NF } END { print n }", file});
-        awk.seconds = std::min(awk.seconds, a.seconds);
-        awk.peakKiB = std::max(awk.peakKiB, a.peakKiB);
+        for (size_t i = 0; i < awks.size(); ++i) {
+            Outcome a = RunChild({awks[i], "{ n += NF } END { print n }", file});
+            awkSeconds[i] = std::min(awkSeconds[i], a.seconds);
+            if (a.seconds < awk.seconds) awk = a;
+        }
     }
     const double fileMiB = static_cast<double>(fs::file_size(file)) / (1 << 20);
     std::printf(".daf file: %d records x %d columns, %.1f MiB\n", Records, 4 + 3 * Sensors,
                 fileMiB);
-    std::printf("awk field split:   %7.3f s   peak %6.1f MiB\n", awk.seconds, awk.peakKiB / 1024.0);
+    if (awks.empty()) {
+        std::fprintf(stderr, "no awk found\n");
+        return 1;
+    }
+    for (size_t i = 0; i < awks.size(); ++i)
+        std::printf("%-18s %7.3f s\n", (awks[i] + ":").c_str(), awkSeconds[i]);
+    std::printf("fastest awk:       %7.3f s   peak %6.1f MiB\n", awk.seconds, awk.peakKiB / 1024.0);
     std::printf("SaveToFile:        %7.3f s   peak %6.1f MiB (archive built in memory first)\n",
                 saveAlone, save.peakKiB / 1024.0);
     std::printf("LoadFromFile:      %7.3f s   peak %6.1f MiB\n", loadAlone, load.peakKiB / 1024.0);
