@@ -48,7 +48,7 @@ elif port=$(named_port) && [ "$port" != "$link" ]; then
 fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: zot1c needs a graphical session (DISPLAY or WAYLAND_DISPLAY); build and tests are done."
+  echo "No display: zot1c needs a graphical session (DISPLAY or WAYLAND_DISPLAY); the build is done."
   exit 0
 fi
 "$program_dir/zot1c"
