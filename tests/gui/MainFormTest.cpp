@@ -203,7 +203,10 @@ TEST_F(MainFormOnUnit, NetworkEditReachesTheUnitWithWrite) {
     QTest::keyClicks(Form->NetAddressEdit, "17");
     Form->DTEdit->setText("  30 ");
     Form->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
+    // "Записать в прибор" writes the current sub-page whatever main page is shown.
+    Form->MainPageControl->setCurrentIndex(mpArchive);
     Form->DispatchButton->trigger();
+    Form->MainPageControl->setCurrentIndex(mpSetup);
     EXPECT_EQ(MessagesShown(), 0);
 
     // Read back from the unit after blanking the page.
@@ -313,6 +316,34 @@ TEST_F(MainFormOnUnit, ConversionErrorReachesTheErrorFrame) {
     EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Yes);
     EXPECT_EQ(Form->OperationState(), osIdle);
     EXPECT_NE(Dir.ReadSettings().find("TransferRate=4800\r\n"), std::string::npos);
+}
+
+TEST_F(MainFormOnUnit, UnitThatStopsAnsweringLeavesThePageAndDisablesWrite) {
+    StartOn({"--set", "SERIALN=4242"});
+    ReadAgain();
+    ASSERT_TRUE(Form->DispatchButton->isEnabled());
+    Sim->Stop();
+    ReadAgain();
+    EXPECT_EQ(MessagesShown(), 0);
+    EXPECT_FALSE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(Form->NumPanel->text(), "4242"); // the model's values from before
+    EXPECT_FALSE(WaitWindow->isVisible());
+    EXPECT_EQ(Form->OperationState(), osIdle);
+}
+
+// A rate without its unit word cannot be converted when the port is opened at start-up: its
+// message is shown and the program starts, the port unusable until it is set up again.
+TEST_F(MainFormOnUnit, StartsDespiteARateThatCannotBeConverted) {
+    Sim = std::make_unique<SimProcess>();
+    Dir.WriteSettings(Sim->PortName(), "4800");
+    Start();
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Error);
+    EXPECT_EQ(Boxes.Shown[0].Text, "'' is not a valid integer value");
+    EXPECT_EQ(Form->windowTitle(), "ЗОТ-1C 0.7 - № 1");
+    ReadAgain();
+    EXPECT_EQ(MessagesShown(), 1);
+    EXPECT_FALSE(Form->DispatchButton->isEnabled());
 }
 
 TEST_F(MainFormOnUnit, TerminalAndDumpFillAndClearSeparately) {

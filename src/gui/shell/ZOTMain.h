@@ -113,7 +113,7 @@ public:
     QTabWidget* MainPageControl;
     QTabWidget* Page1PageControl; // its change reads the new sub-page: block its signals
                                   // (QSignalBlocker) to change tabs without a read
-    QWidget* ArchivePage; // main page "Архив данных": the archive view goes here
+    QWidget* ArchivePage;         // main page "Архив данных": the archive view goes here
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
