@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 constexpr int kBaud = 9600;
@@ -18,6 +20,14 @@ constexpr int kDelayMs = 5; // the simulator's processing time per request
 constexpr double kPauseMs = 10;
 const char* const kSensorFields[] = {"ACTIVE",   "NETADDRESS",  "CHANNEL", "PARAMETR",
                                      "POSITION", "KOEFFICIENT", "VALUE"};
+
+// Real-time scheduling for this process or the simulator, so that builds running beside the
+// benchmark do not stall the paced line; false where the system does not allow it.
+bool RealTime(pid_t pid) {
+    sched_param param{};
+    param.sched_priority = 10;
+    return sched_setscheduler(pid, SCHED_FIFO, &param) == 0;
+}
 
 double LineMs(int32_t bytes) {
     return bytes * 10.0 * 1000.0 / kBaud;
@@ -43,9 +53,10 @@ struct Run {
 };
 
 // One read of the list on a fresh simulator and channel; the floor from the bytes exchanged.
-bool ReadOnce(Run& run, double& intervalMs) {
+bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
     SimProcess sim({"--baud", std::to_string(kBaud), "--delay-ms", std::to_string(kDelayMs),
                     "--sensors", "32"});
+    realTime = RealTime(0) && RealTime(sim.Pid());
     TRS232Channel channel;
     channel.Dialog->PortNumber = sim.PortName();
     channel.Dialog->TransferRate = std::to_string(kBaud) + " baud";
@@ -95,12 +106,17 @@ int main(int argc, char** argv) {
     for (int r = 1; r <= runs; ++r) {
         Run run;
         double intervalMs = 0;
-        if (!ReadOnce(run, intervalMs)) return 1;
-        if (r == 1)
+        bool realTime = false;
+        if (!ReadOnce(run, intervalMs, realTime)) return 1;
+        if (r == 1) {
+            std::printf("  scheduling: %s\n", realTime ? "real-time (SCHED_FIFO) for the client "
+                                                         "and the simulator"
+                                                       : "ordinary (real-time not allowed)");
             std::printf("  floor per exchange: %.0f ms pause + %.1f ms line (%d bytes avg) + "
                         "%d ms delay + %.0f ms read interval\n",
                         kPauseMs, LineMs(run.lineBytes) / n, run.lineBytes / n, kDelayMs,
                         intervalMs);
+        }
         const double ratio = run.measuredMs / run.floorMs;
         std::printf("  run %d: measured %.1f ms (%.2f ms/exchange), floor %.1f ms (%.2f "
                     "ms/exchange), measured / floor = %.3f",
