@@ -1,6 +1,6 @@
 #include "SimFaults.h"
 
-SimFaults::SimFaults(std::vector<FaultSpec> faults, uint64_t seed)
+SimFaults::SimFaults(std::vector<FaultRule> faults, uint64_t seed)
     : faults_(std::move(faults)), random_(seed ^ 0x5A0751ULL) {}
 
 std::optional<FaultKind> SimFaults::Pick(long request) {

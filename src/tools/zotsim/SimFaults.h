@@ -11,7 +11,7 @@
 
 class SimFaults {
 public:
-    SimFaults(std::vector<FaultSpec> faults, uint64_t seed);
+    SimFaults(std::vector<FaultRule> faults, uint64_t seed);
 
     // The fault for the request with this number (counted from 1), or none.
     std::optional<FaultKind> Pick(long request);
@@ -20,6 +20,6 @@ public:
     std::vector<uint8_t> Garbage();
 
 private:
-    std::vector<FaultSpec> faults_;
+    std::vector<FaultRule> faults_;
     std::mt19937_64 random_;
 };

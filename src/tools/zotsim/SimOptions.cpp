@@ -114,7 +114,7 @@ bool TakesValue(const std::string& name) {
 // Sets what a fault's --rate, --count or --after gives.
 std::string ApplyFaultModifier(const std::string& name, const std::string& value, SimOptions& o) {
     if (o.faults.empty()) return name + " needs a --fault before it";
-    FaultSpec& f = o.faults.back();
+    FaultRule& f = o.faults.back();
     if (name == "--rate")
         return ParseRate(value, f.rate)
                    ? ""
@@ -154,7 +154,7 @@ std::string ApplyOption(const std::string& name, const std::string& value, SimOp
     } else if (name == "--fault") {
         const auto kind = FaultByName(value);
         if (!kind) return "--fault: unknown fault '" + value + "'";
-        o.faults.push_back(FaultSpec{*kind});
+        o.faults.push_back(FaultRule{*kind});
     } else {
         return ApplyFaultModifier(name, value, o);
     }

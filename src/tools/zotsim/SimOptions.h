@@ -10,7 +10,7 @@ enum class FaultKind { NoReply, BadCheck, Swap, Split, Garbage, Late, Hangup };
 
 // One fault asked for on the command line. A request may be hit when more than `after`
 // requests came before it; it is then hit with probability `rate`, while hits are left.
-struct FaultSpec {
+struct FaultRule {
     FaultKind kind = FaultKind::NoReply;
     double rate = 1.0;
     long count = -1; // hits left; -1: no limit
@@ -32,7 +32,7 @@ struct SimOptions {
     bool watchStdin = false;
     std::vector<std::pair<std::string, std::string>> pins;    // --set NAME=VALUE
     std::vector<std::pair<std::string, std::string>> renames; // --reply-as NAME=OTHER
-    std::vector<FaultSpec> faults;
+    std::vector<FaultRule> faults;
 };
 
 struct ParsedOptions {
