@@ -23,7 +23,7 @@ done
 # The port a settings file names, as the program opens it (COMn is /dev/ttyS(n-1)).
 named_port() {
   local port
-  port=$(sed -n 's/^PortNumber=\(.*\)\r\{0,1\}$/\1/p' "$settings" | tail -n 1)
+  port=$(sed -n 's/^PortNumber=\([^\r]*\)\r\{0,1\}$/\1/p' "$settings" | tail -n 1)
   if [[ $port =~ ^[Cc][Oo][Mm]([1-9][0-9]*)$ ]]; then
     echo "/dev/ttyS$((BASH_REMATCH[1] - 1))"
   else
