@@ -357,6 +357,12 @@ TEST_F(MainFormOnUnit, TerminalAndDumpFillAndClearSeparately) {
     EXPECT_TRUE(dump->item(0)->text().startsWith("-> "));
     EXPECT_TRUE(dump->font().fixedPitch() || QFontInfo(dump->font()).fixedPitch());
 
+    const int dumpLinesBefore = dump->count();
+    Form->MainPageControl->setCurrentIndex(mpDump);
+    SaveScreenshot(Form.get(), "dump-page");
+    ReadAgain(); // "Прочитать из прибора" on the dump page reads nothing
+    EXPECT_EQ(dump->count(), dumpLinesBefore);
+    Form->MainPageControl->setCurrentIndex(mpSetup);
     const int dumpLines = dump->count();
     ASSERT_EQ(terminal->actions().size(), 1);
     EXPECT_EQ(terminal->actions()[0]->text(), "Очистить окно терминала");
