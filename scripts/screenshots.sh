@@ -10,4 +10,7 @@ ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
   QT_QPA_PLATFORM=offscreen "$build/tests/gui/MainFormTest" \
   --gtest_filter='*SelectingCommonFillsEveryPanel:*NetworkEditReachesTheUnitWithWrite:*SettingsDialogCancelKeepsAndOkSavesAndReopens:*AboutBoxShowsTheVersionAndOnlyOkClosesIt' \
   >/dev/null
+ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
+  QT_QPA_PLATFORM=offscreen "$build/tests/archive/archive_commands_tests" \
+  --gtest_filter='*ChosenColumnsAndRecordsAreReadAndShownWithCaptions' >/dev/null
 ls "$root"/docs/*.png

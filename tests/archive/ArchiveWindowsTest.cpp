@@ -1,15 +1,16 @@
 // The archive table and the selection dialog as windows, on the offscreen platform.
+#include "ArchiveTestSupport.h"
+#include "GuiTestSupport.h"
+
 #include "archive/DeviceArchiveParamSelectorForm.h"
 #include "archive/DeviceArchiveViewPanel.h"
 
 #include "protocol/Cp1251.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,11 +18,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 namespace {
@@ -42,27 +41,6 @@ void Send(QWidget* target, QEvent::Type type, QPoint position,
     QMouseEvent event(type, position, target->mapToGlobal(position), button, button,
                       Qt::NoModifier);
     QApplication::sendEvent(target, &event);
-}
-
-// Runs answer on the next modal window as soon as it is on screen, again while that window
-// stays open (a file dialog may refuse a name while it is still reading the folder).
-void AnswerNextModal(std::function<void(QWidget*)> answer, int triesLeft = 500) {
-    QTimer::singleShot(10, [answer, triesLeft] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal) answer(modal);
-        if (triesLeft > 0 && (!modal || modal->isVisible())) AnswerNextModal(answer, triesLeft - 1);
-    });
-}
-
-void ChooseFile(const QString& path) {
-    AnswerNextModal([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
 }
 
 class ViewPanelTest : public ::testing::Test {
@@ -229,18 +207,20 @@ TEST_F(SelectorFormTest, MouseAndSpaceToggleRowsAndShowCaptions) {
 
 TEST_F(SelectorFormTest, ExecuteWithOkAndWithCancel) {
     form.Selector().ApplyMask(*List({"FLOW", "DATETIME"}));
-    AnswerNextModal([this](QWidget* modal) {
+    TModalAnswer confirm([this](QWidget* modal) {
         EXPECT_EQ(modal, &form);
         EXPECT_TRUE(form.VarListGrid->hasFocus());
         form.OkBtn->click();
     });
     ASSERT_TRUE(form.Selector().Execute());
+    EXPECT_TRUE(confirm.Answered());
     ASSERT_EQ(form.Selector().ResultVarList()->Count(), 2);
     EXPECT_EQ(form.Selector().ResultVarList()->Items()[1].Name, "FLOW");
 
     form.Selector().ApplyMask(*List({"RATE"}));
-    AnswerNextModal([this](QWidget*) { form.CancelBtn->click(); });
+    TModalAnswer cancel([this](QWidget*) { form.CancelBtn->click(); });
     EXPECT_FALSE(form.Selector().Execute());
+    EXPECT_TRUE(cancel.Answered());
     EXPECT_EQ(form.Selector().ResultVarList()->Count(), 2);
 }
 
@@ -250,8 +230,10 @@ TEST_F(SelectorFormTest, TemplateSavedAndLoadedThroughTheFileDialogs) {
     form.StepEdit->setValue(2);
     form.LowRangeEdit->setValue(5);
     form.HighRangeEdit->setValue(40);
-    ChooseFile(dir.filePath("choice")); // the default extension is added
-    form.SaveBtn->click();
+    {
+        TModalAnswer save([&](QWidget* modal) { TypeFileName(modal, dir.filePath("choice")); });
+        form.SaveBtn->click(); // the default extension is added
+    }
     std::ifstream file(dir.filePath("choice.ash").toStdString(), std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
@@ -260,7 +242,7 @@ TEST_F(SelectorFormTest, TemplateSavedAndLoadedThroughTheFileDialogs) {
     form.ResetBtn->click();
     EXPECT_EQ(Mark(2), "");
     EXPECT_EQ(form.HighRangeEdit->value(), 250);
-    ChooseFile(dir.filePath("choice.ash"));
+    TModalAnswer load([&](QWidget* modal) { TypeFileName(modal, dir.filePath("choice.ash")); });
     form.LoadBtn->click();
     EXPECT_EQ(Mark(0), " V");
     EXPECT_EQ(Mark(2), " V");

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+TArchiveParamSelectorForm* ArchiveParamSelector = nullptr;
+
 namespace {
 
 constexpr int MarkColumn = 1;

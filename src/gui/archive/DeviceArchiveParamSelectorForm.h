@@ -57,3 +57,6 @@ private:
 
     TArchiveParamSelector Selector_;
 };
+
+// The program-wide selection dialog, created by the main window at start-up.
+extern TArchiveParamSelectorForm* ArchiveParamSelector;

@@ -1,6 +1,8 @@
 #include "shell/ZOTMain.h"
 
 #include "access/Passwords.h"
+#include "archive/ArchiveReadCancel.h"
+#include "archive/DeviceArchiveParamSelectorForm.h"
 #include "device/ZOTzot.h"
 #include "protocol/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
@@ -78,6 +80,8 @@ TMainForm::TMainForm(QWidget* parent)
     BuildStatusBar();
     for (QTabBar* tabs : findChildren<QTabBar*>())
         tabs->setFont(dialogFont);
+    // 2. Archive view on the page "Архив данных".
+    CreateArchiveView();
     // 3. Layout of the pages.
     ArrangeControls();
 
@@ -102,6 +106,8 @@ TMainForm::TMainForm(QWidget* parent)
     // 7-8. Device model on the driver, unit number 1.
     FDevice = std::make_unique<TZOT>(FDriver.get());
     ApplyDeviceNumber(1);
+    // 9. Archive selection dialog.
+    CreateArchiveParamSelector();
 
     // 10-12. Idle, nothing to write yet, pickers at the PC clock.
     FOperationState = osIdle;
@@ -141,6 +147,7 @@ TMainForm::~TMainForm() {
     WaitWindow = nullptr;
     WaitWindow2Btn = nullptr;
     AboutForm = nullptr;
+    ArchiveParamSelector = nullptr;
 }
 
 // Opens the port from the current settings; the warning when it cannot be opened. A setting
@@ -387,8 +394,16 @@ void TMainForm::RunAction(unsigned char action) {
         case acExit:
             close();
             break;
-        // The sensor actions (2, 3, 4, 11, 12) and the archive actions (5, 14, 15) are
-        // dispatched here by the files that add them.
+        case acReadArchive:
+            RunReadArchive();
+            break;
+        case acLoadArchiveFile:
+            RunLoadArchiveFile();
+            break;
+        case acSaveArchiveFile:
+            RunSaveArchiveFile();
+            break;
+        // The sensor actions (2, 3, 4, 11, 12) are dispatched here by the file that adds them.
         default:
             break;
         }

@@ -24,6 +24,8 @@ class QTimeEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TArchiveReadCancel;
+class TDeviceArchiveViewPanel;
 class TPasswords;
 class TListBoxLines;
 class TOPVarList;
@@ -114,6 +116,7 @@ public:
     QTabWidget* Page1PageControl; // its change reads the new sub-page: block its signals
                                   // (QSignalBlocker) to change tabs without a read
     QWidget* ArchivePage;         // main page "Архив данных": the archive view goes here
+    TDeviceArchiveViewPanel* FArchiveView = nullptr;
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
@@ -162,6 +165,12 @@ private:
     void OpenPortOrWarn();
     void CreatePasswords();
     void RunAccessLevel();
+    // The archive page and its commands (ZOTMainArchive.cpp).
+    void CreateArchiveView();
+    void CreateArchiveParamSelector();
+    void RunReadArchive();
+    void RunLoadArchiveFile();
+    void RunSaveArchiveFile();
     void ApplyDeviceNumber(unsigned char number);
     void ShowDeviceClock(const std::string& dateTime);
     void SetPickers(const QDate& date, const QTime& time);
@@ -177,6 +186,9 @@ private:
     std::unique_ptr<TOpenProtocolDriver> FDriver;
     std::unique_ptr<TZOT> FDevice;
     std::unique_ptr<TPasswords> FPasswords;
+    std::unique_ptr<TProgressBarView> FRecordBar; // the two-bar window's bars
+    std::unique_ptr<TProgressBarView> FArchiveBar;
+    std::unique_ptr<TArchiveReadCancel> FArchiveCancel;
     TOperationState FOperationState = osIdle;
 };
 

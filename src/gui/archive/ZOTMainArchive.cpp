@@ -1,0 +1,118 @@
+// The main window's archive page and its three commands: reading the archive from the unit,
+// loading an archive file and saving the one on screen.
+#include "shell/ZOTMain.h"
+
+#include "archive/ArchiveFileDialogs.h"
+#include "archive/ArchiveReadCancel.h"
+#include "archive/DeviceArchiveParamSelectorForm.h"
+#include "archive/DeviceArchiveViewPanel.h"
+#include "device/ZOTzot.h"
+#include "protocol/Cp1251.h"
+#include "shell/DriverBindings.h"
+#include "shell/MessageBoxes.h"
+#include "shell/TransferWaitWindow2.h"
+#include "shell/ZOTWaitWindow.h"
+
+#include <QLayout>
+
+namespace {
+
+const char* const ArchiveFilter = "Файлы архивов (*.daf)|*.daf|Все файлы (*.*)|*.*";
+const char* const ArchiveExt = "*.daf";
+
+} // namespace
+
+// Start-up step 2: the archive table on the page "Архив данных", filling the page.
+void TMainForm::CreateArchiveView() {
+    FArchiveView = new TDeviceArchiveViewPanel(ArchivePage);
+    ArchivePage->layout()->setContentsMargins(0, 0, 0, 0);
+    ArchivePage->layout()->addWidget(FArchiveView);
+}
+
+// Start-up step 9: the selection dialog, hidden, and the bindings of the two-bar progress
+// window that the archive read hands to the driver and the model.
+void TMainForm::CreateArchiveParamSelector() {
+    ArchiveParamSelector = new TArchiveParamSelectorForm(this);
+    FRecordBar = std::make_unique<TProgressBarView>(WaitWindow2Btn->WaitProgressBar);
+    FArchiveBar = std::make_unique<TProgressBarView>(WaitWindow2Btn->GlobalWaitProgressBar);
+    FArchiveCancel = std::make_unique<TArchiveReadCancel>(WaitWindow2Btn);
+}
+
+// acReadArchive: the archive's size and columns, the operator's choice, then the records.
+void TMainForm::RunReadArchive() {
+    FOperationState = osReading;
+    FDriver->SetProgressBar(FRecordBar.get());
+    FDriver->SetCancelButton(FArchiveCancel.get());
+    FDevice->SetProgressBar(FArchiveBar.get());
+    try {
+        WaitWindow->ShowWithMessage("загрузка архива");
+        const bool info = FDevice->ReadArchiveInfo();
+        WaitWindow->hide();
+        if (!info) throw EInternalError();
+
+        TArchiveParamSelector& selector = ArchiveParamSelector->Selector();
+        selector.SetVarLists(*FDevice->ArchiveVarList, *FDevice->ArchiveReferenceVarList,
+                             *FDevice->ArchiveDefaultMaskVarList);
+        selector.SetTotalArchSize(FDevice->ArchiveRecordCount());
+        if (!selector.Execute()) throw EUserBreak();
+        selector.ResultVarList()->CopyTo(FDevice->ArchiveSelectedVarList);
+        repaint();
+
+        // Cancelling ends the read after the current exchange with the records read so far.
+        FArchiveCancel->Arm();
+        WaitWindow2Btn->ShowWithMessage("загрузка архива");
+        const bool read =
+            FDevice->ReadArchive(selector.Step(), selector.LowRange(),
+                                 *FDevice->ArchiveSelectedVarList, selector.HighRange());
+        FArchiveCancel->Disarm();
+        WaitWindow2Btn->hide();
+        if (!read) throw EInternalError();
+
+        FDevice->Archive->SetReferenceVarList(*FDevice->ArchiveReferenceVarList);
+        FArchiveView->SetReference(*FDevice->ArchiveVarList, *FDevice->ArchiveReferenceVarList);
+        FArchiveView->ShowArchive(*FDevice->Archive);
+    } catch (const EInternalError&) {
+        FArchiveCancel->Disarm();
+        ShowMessage(this, TMsgKind::Warning, "Загрузка архива не удалась!", TMsgButtons::Yes);
+        FDevice->Archive->Clear();
+        FArchiveView->Clear();
+    } catch (const EUserBreak&) {
+    }
+    FOperationState = osIdle;
+    FDriver->SetProgressBar(FWaitBar.get());
+    FDriver->SetCancelButton(nullptr);
+}
+
+// acLoadArchiveFile: the file replaces the model's archive and is shown.
+void TMainForm::RunLoadArchiveFile() {
+    try {
+        const std::string fileName = AskOpenFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
+        if (fileName.empty()) return;
+        TDeviceArchive& archive = *FDevice->Archive;
+        if (!archive.LoadFromFile(fileName) || !archive.TitleVarList() ||
+            !archive.ReferenceVarList())
+            throw EInternalError();
+        FArchiveView->SetReference(*archive.TitleVarList(), *archive.ReferenceVarList());
+        FArchiveView->ShowArchive(archive);
+    } catch (...) {
+        ShowMessage(this, TMsgKind::Warning, "Чтение архива из файла не удалось!",
+                    TMsgButtons::Yes);
+        FArchiveView->Clear();
+    }
+}
+
+// acSaveArchiveFile: the archive on screen (the view's own copy) with its columns' captions.
+void TMainForm::RunSaveArchiveFile() {
+    try {
+        const std::string fileName = AskSaveFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
+        if (fileName.empty()) return;
+        const TOPVarList* captions = FArchiveView->View().ColumnRefList();
+        if (!captions) throw EInternalError(); // nothing on screen
+        TDeviceArchive& shown = FArchiveView->ArchiveData();
+        shown.SetReferenceVarList(*captions);
+        if (!shown.SaveToFile(fileName)) throw EInternalError();
+    } catch (...) {
+        ShowMessage(this, TMsgKind::Warning, "Запись архива из файла не удалось!",
+                    TMsgButtons::Yes);
+    }
+}

@@ -1,0 +1,305 @@
+// The archive commands of the main window on the real serial link: zotsim answers as the unit
+// on a pseudo-terminal; dialogs and message boxes are answered as an operator would.
+#include "ArchiveTestSupport.h"
+#include "GuiTestSupport.h"
+#include "SimProcess.h"
+
+#include "archive/DeviceArchiveParamSelectorForm.h"
+#include "archive/DeviceArchiveViewPanel.h"
+#include "device/ZOTzot.h"
+#include "shell/TransferWaitWindow2.h"
+#include "shell/ZOTMain.h"
+#include "shell/ZOTWaitWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const QString ReadFailed = "Загрузка архива не удалась!";
+const QString LoadFailed = "Чтение архива из файла не удалось!";
+const QString SaveFailed = "Запись архива из файла не удалось!";
+
+// Notes any modal window that comes up while it lives, and closes it.
+class TNoModalWindow : public QTimer {
+public:
+    TNoModalWindow() {
+        connect(this, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                Seen = true;
+                modal->close();
+            }
+        });
+        start(10);
+    }
+    bool Seen = false;
+};
+
+// The operator's choice in the selection dialog.
+struct TChoice {
+    std::vector<std::string> columns;
+    int step = 1, first = 1, last = 1;
+};
+
+class ArchiveCommandsTest : public ::testing::Test {
+protected:
+    void StartOn(const std::vector<std::string>& simArgs) {
+        Sim = std::make_unique<SimProcess>(simArgs);
+        Dir.WriteSettings(Sim->PortName());
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        Form->MainPageControl->setCurrentIndex(mpArchive);
+        QApplication::processEvents();
+        ASSERT_EQ(Boxes.Shown.size(), 0u);
+    }
+
+    // "Прочитать из прибора" on the archive page; the dialog gets the choice (whileOpen runs
+    // with the choice made), or is cancelled.
+    void ReadArchive(const TChoice* choice, const std::function<void()>& whileOpen = {}) {
+        TModalAnswer answer([&](QWidget* modal) {
+            ASSERT_EQ(modal, ArchiveParamSelector);
+            if (!choice) return ArchiveParamSelector->CancelBtn->click();
+            TOPVarList mask;
+            for (const std::string& name : choice->columns)
+                mask.AddVar(name, "", "");
+            ArchiveParamSelector->Selector().ApplyMask(mask);
+            ArchiveParamSelector->StepEdit->setValue(choice->step);
+            ArchiveParamSelector->LowRangeEdit->setValue(choice->first);
+            ArchiveParamSelector->HighRangeEdit->setValue(choice->last);
+            if (whileOpen) whileOpen();
+            ArchiveParamSelector->OkBtn->click();
+        });
+        Form->ToolButton8->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+
+    void SaveAs(const QString& path) {
+        TModalAnswer answer([&](QWidget* modal) { TypeFileName(modal, path); });
+        Form->ToolButton2->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+
+    void Load(const QString& path) {
+        TModalAnswer answer([&](QWidget* modal) { TypeFileName(modal, path); });
+        Form->ToolButton1->trigger();
+        EXPECT_TRUE(answer.Answered());
+    }
+
+    QTableView* Grid() const { return Form->FArchiveView->ArchiveGrid; }
+    int Rows() const { return Grid()->model()->rowCount(); }
+    int Columns() const { return Grid()->model()->columnCount(); }
+    QString Header(int column) const {
+        return Grid()->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    QString Cell(int row, int column) const {
+        return Grid()->model()->index(row, column).data().toString();
+    }
+    // The reference line after the mouse moved over a cell of the table.
+    QString ReferenceOver(int row, int column) {
+        const QPoint at = Grid()->visualRect(Grid()->model()->index(row, column)).center();
+        QMouseEvent move(QEvent::MouseMove, at, Grid()->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Grid()->viewport(), &move);
+        return Form->FArchiveView->ReferencePanel->text();
+    }
+    void ExpectOneWarning(const QString& text) {
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Warning);
+        EXPECT_EQ(Boxes.Shown[0].Text, text);
+        EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Yes);
+        Boxes.Shown.clear();
+    }
+    void ExpectIdleAndNoProgressWindow() {
+        EXPECT_EQ(Form->OperationState(), osIdle);
+        EXPECT_FALSE(WaitWindow->isVisible());
+        EXPECT_FALSE(WaitWindow2Btn->isVisible());
+        EXPECT_TRUE(WaitWindow2Btn->CancelBtn->isHidden());
+    }
+
+    TProgramDir Dir;
+    TScriptedBoxes Boxes;
+    QTemporaryDir Files;
+    std::unique_ptr<SimProcess> Sim;
+    std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(ArchiveCommandsTest, ChosenColumnsAndRecordsAreReadAndShownWithCaptions) {
+    StartOn({"--sensors", "2", "--records", "30"});
+    const TChoice choice{{"S001_VALUE", "flow", "DATETIME"}, 3, 2, 8};
+    ReadArchive(&choice, [] {
+        EXPECT_EQ(ArchiveParamSelector->VarListGrid->rowCount(), 10);
+        EXPECT_EQ(ArchiveParamSelector->SampleGroup->title(),
+                  " Настройки выборки  (архив содержит 30 записей) ");
+        ArchiveParamSelector->VarListGrid->setCurrentCell(4, 0);
+        ArchiveParamSelector->Selector().ShowVarReference(4);
+        EXPECT_EQ(ArchiveParamSelector->ReferencePanel->text(), "Датчик N 001 - Значение");
+        SaveScreenshot(ArchiveParamSelector, "archive-selection");
+    });
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    ExpectIdleAndNoProgressWindow();
+
+    // Records 2, 5 and 8, the columns in the unit's order.
+    ASSERT_EQ(Rows(), 3);
+    ASSERT_EQ(Columns(), 3);
+    EXPECT_EQ(Header(0), "DATETIME");
+    EXPECT_EQ(Header(1), "FLOW");
+    EXPECT_EQ(Header(2), "S001_VALUE");
+    for (const char* record : {"DATETIME:A002", "FLOW:A005", "S001_VALUE:A008"})
+        EXPECT_NE(Sim->Log().find(record), std::string::npos) << record;
+    EXPECT_EQ(Sim->Log().find("A003"), std::string::npos);
+    const TDeviceArchive& model = *Form->Device()->Archive;
+    ASSERT_EQ(model.Count(), 3);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_FALSE(Cell(row, column).isEmpty());
+            EXPECT_EQ(Cell(row, column).toStdString(), model.Value(row, column));
+        }
+
+    EXPECT_EQ(ReferenceOver(1, 2), "Датчик N 001 - Значение");
+    EXPECT_EQ(ReferenceOver(0, 1), "Поток");
+    EXPECT_EQ(ReferenceOver(2, 0), "Дата и время измерения");
+    SaveScreenshot(Form.get(), "archive-page");
+}
+
+TEST_F(ArchiveCommandsTest, CancelledDialogLeavesThePreviousArchiveAndSaysNothing) {
+    StartOn({"--sensors", "1", "--records", "12"});
+    const TChoice choice{{"DATETIME", "RATE"}, 1, 1, 4};
+    ReadArchive(&choice);
+    ASSERT_EQ(Rows(), 4);
+    const QString firstValue = Cell(3, 1);
+    ReadArchive(nullptr);
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(Columns(), 2);
+    EXPECT_EQ(Cell(3, 1), firstValue);
+    EXPECT_EQ(Form->Device()->Archive->Count(), 4);
+    ExpectIdleAndNoProgressWindow();
+}
+
+TEST_F(ArchiveCommandsTest, UnitThatStopsAnsweringEmptiesThePage) {
+    // The two size requests and two records are answered, then nothing.
+    StartOn({"--records", "20", "--fault", "no-reply", "--after", "4"});
+    const TChoice choice{{"DATETIME"}, 1, 1, 10};
+    ReadArchive(&choice);
+    ExpectOneWarning(ReadFailed);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Columns(), 0);
+    EXPECT_EQ(Form->Device()->Archive->Count(), 0);
+    ExpectIdleAndNoProgressWindow();
+}
+
+TEST_F(ArchiveCommandsTest, UnitThatDoesNotAnswerAtAllFailsBeforeTheDialog) {
+    StartOn({"--fault", "no-reply"});
+    TNoModalWindow none;
+    Form->ToolButton8->trigger();
+    EXPECT_FALSE(none.Seen);
+    ExpectOneWarning(ReadFailed);
+    ExpectIdleAndNoProgressWindow();
+}
+
+TEST_F(ArchiveCommandsTest, RunningReadStopsOnCancelOrEscapeKeepingTheRecordsSoFar) {
+    const std::function<void()> stops[] = {
+        [] { WaitWindow2Btn->CancelBtn->click(); },
+        [] { QTest::keyClick(WaitWindow2Btn, Qt::Key_Escape); },
+    };
+    for (const auto& stop : stops) {
+        StartOn({"--sensors", "2", "--records", "100"});
+        const TChoice all{{"DATETIME", "STATUS", "FLOW", "RATE", "S001_VALUE", "S001_STATUS",
+                           "S001_KOEFFICIENT", "S002_VALUE", "S002_STATUS", "S002_KOEFFICIENT"},
+                          1,
+                          1,
+                          100};
+        // Stops the read once two records are in, from inside the read as the operator would.
+        bool stopped = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!stopped && WaitWindow2Btn->isVisible() && WaitWindow2Btn->CancelBtn->isVisible() &&
+                Form->Device()->Archive->Count() >= 2) {
+                stopped = true;
+                stop();
+            }
+        });
+        watch.start();
+        ReadArchive(&all);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(Boxes.Shown.size(), 0u);
+        EXPECT_GE(Rows(), 2);
+        EXPECT_LT(Rows(), 100);
+        EXPECT_EQ(Columns(), 10);
+        EXPECT_EQ(Rows(), Form->Device()->Archive->Count());
+        EXPECT_FALSE(Cell(Rows() - 1, 9).isEmpty()); // only whole records are kept
+        ExpectIdleAndNoProgressWindow();
+        Form.reset();
+        Sim.reset();
+    }
+}
+
+TEST_F(ArchiveCommandsTest, SavedFileHoldsTheShownArchiveAndLoadsBack) {
+    StartOn({"--sensors", "1", "--records", "6"});
+    const TChoice choice{{"DATETIME", "FLOW", "S001_STATUS"}, 2, 1, 6};
+    ReadArchive(&choice);
+    ASSERT_EQ(Rows(), 3);
+    std::vector<QString> shown;
+    for (int column = 0; column < 3; ++column)
+        shown.push_back(Cell(2, column));
+
+    // The model's store no longer holds what is on screen; the file does.
+    Form->Device()->Archive->Clear();
+    SaveAs(Files.filePath("read"));
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    ASSERT_TRUE(QFile::exists(Files.filePath("read.daf")));
+
+    // A file that cannot be read empties the page.
+    std::ofstream(Files.filePath("bad.daf").toStdString(), std::ios::binary)
+        << "A  B\r\n1  2  3\r\n";
+    Load(Files.filePath("bad.daf"));
+    ExpectOneWarning(LoadFailed);
+    EXPECT_EQ(Columns(), 0);
+
+    Load(Files.filePath("read.daf"));
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    ASSERT_EQ(Rows(), 3);
+    ASSERT_EQ(Columns(), 3);
+    EXPECT_EQ(Header(2), "S001_STATUS");
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(Cell(2, column), shown[column]);
+    EXPECT_EQ(Form->Device()->Archive->Count(), 3);
+    // Every column shows the caption the file carries.
+    EXPECT_EQ(ReferenceOver(0, 0), "Дата и время измерения");
+    EXPECT_EQ(ReferenceOver(0, 1), "Поток");
+    EXPECT_EQ(ReferenceOver(0, 2), "Датчик N 001 - Статус");
+}
+
+TEST_F(ArchiveCommandsTest, FileCommandsOutsideTheArchivePageDoNothing) {
+    StartOn({});
+    Form->MainPageControl->setCurrentIndex(mpTerminal);
+    TNoModalWindow none;
+    Form->ToolButton1->trigger();
+    Form->ToolButton2->trigger();
+    EXPECT_FALSE(none.Seen);
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+}
+
+TEST_F(ArchiveCommandsTest, SavingWithNothingOnScreenFails) {
+    StartOn({});
+    SaveAs(Files.filePath("empty.daf"));
+    ExpectOneWarning(SaveFailed);
+    EXPECT_FALSE(QFile::exists(Files.filePath("empty.daf")));
+}
+
+} // namespace
