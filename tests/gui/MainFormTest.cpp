@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "SimProcess.h"
 
+#include "device/ZOTzot.h"
 #include "serial/RS232Channel.h"
 #include "shell/RadioGroup.h"
 #include "shell/TransferWaitWindow2.h"
@@ -103,6 +104,32 @@ TEST_F(MainFormTest, StartsWithoutSettingsFileOnTheDefaults) {
     EXPECT_EQ(settings.DTRControl, "HandShake");
     EXPECT_EQ(settings.RTSControl, "HandShake");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Dir.SettingsFile())));
+}
+
+// The page edits go straight into the model's lists; while a read runs they are ignored.
+TEST_F(MainFormTest, EditsGoIntoTheModelOnlyWhenNoReadRuns) {
+    Start();
+    TOPVarList& common = *Form->Device()->CommonVarList;
+    TOPVarList& net = *Form->Device()->NetSettingsVarList;
+    Form->DevTime->setTime(QTime(8, 5, 0)); // empty clock text: built from both pickers
+    Form->DevDate->setDate(QDate(2002, 12, 24));
+    EXPECT_EQ(common.Locate(0)->Value, "24/12/2002 08.05.00");
+    Form->DTEdit->setText(" 15 ");
+    Form->NetAddressEdit->setText(" 7");
+    Form->EthernetMode->SetItemIndex(0);
+    EXPECT_EQ(net.Locate(3)->Value, "15");
+    EXPECT_EQ(net.Locate(0)->Value, " 7");
+    EXPECT_EQ(net.Locate(2)->Value, "1");
+
+    // The exit question holds the state at reading.
+    Boxes.WhileShown = [this] {
+        Form->NetSpeedEdit->setText("19200");
+        Form->DevDate->setDate(QDate(2010, 1, 2));
+    };
+    Boxes.Answers = {TMsgAnswer::No};
+    Form->close();
+    EXPECT_EQ(net.Locate(1)->Value, "");
+    EXPECT_EQ(common.Locate(0)->Value, "24/12/2002 08.05.00");
 }
 
 TEST_F(MainFormTest, ExitAsksAndNoKeepsTheWindow) {
