@@ -2,20 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <thread>
 
 #include "SimLine.h"
 
 namespace {
 
+// "dd/mm/yyyy hh.mm.ss", the unit's way of writing its clock.
+bool UnitDateTime(const std::string& text) {
+    const std::string shape = "00/00/0000 00.00.00";
+    if (text.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(text[i]))
+                            : text[i] != shape[i])
+            return false;
+    return true;
+}
+
 TEST(Zotsim, ReadOfPackedVariablesIsAnsweredFromUnitToPc) {
     SimLine unit;
     const auto pairs = unit.Ask("DATETIME=??;SERIALN=??;NUMOFSENSORS=??;NUMOFRECORDS=??;");
     ASSERT_EQ(pairs.size(), 4u);
-    EXPECT_TRUE(
-        std::regex_match(pairs.at("DATETIME"), std::regex(R"(\d\d/\d\d/\d{4} \d\d\.\d\d\.\d\d)")))
-        << pairs.at("DATETIME");
+    EXPECT_TRUE(UnitDateTime(pairs.at("DATETIME"))) << pairs.at("DATETIME");
     EXPECT_FALSE(pairs.at("SERIALN").empty());
     EXPECT_EQ(pairs.at("NUMOFSENSORS"), "4");
     EXPECT_EQ(pairs.at("NUMOFRECORDS"), "100");
