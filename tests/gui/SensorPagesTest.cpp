@@ -6,7 +6,6 @@
 #include "protocol/Cp1251.h"
 #include "protocol/OpenProtocolVarList.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -75,7 +74,7 @@ protected:
         pages[0]->setGeometry(0, 0, 520, 380);
         // What the main window's change tracking does for the grids when no read runs.
         QObject::connect(&sensors, &TSensorPages::DataChanged, [this](QObject* grid) {
-            sensors.StoreGridEdits(grid, grid == sensors.SensorGrid ? setup.View() : coefs.View());
+            sensors.StoreGridEdits(grid, setup.View(), coefs.View());
         });
         window.show();
         sensors.ShowSensorSetup(setup.View());
@@ -226,10 +225,3 @@ TEST_F(SensorPagesTest, MeasurementGridIsNeverStored) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

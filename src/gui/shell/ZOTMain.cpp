@@ -77,6 +77,7 @@ TMainForm::TMainForm(QWidget* parent)
     BuildMenu();
     BuildToolBar();
     BuildPages();
+    BuildSensorPages();
     BuildStatusBar();
     for (QTabBar* tabs : findChildren<QTabBar*>())
         tabs->setFont(dialogFont);
@@ -403,7 +404,15 @@ void TMainForm::RunAction(unsigned char action) {
         case acSaveArchiveFile:
             RunSaveArchiveFile();
             break;
-        // The sensor actions (2, 3, 4, 11, 12) are dispatched here by the file that adds them.
+        case acReadSensorSetup:
+        case acReadSensorCoefs:
+        case acReadSensorData:
+            RunSensorRead(action);
+            break;
+        case acWriteSensorSetup:
+        case acWriteSensorCoefs:
+            RunSensorWrite(action);
+            break;
         default:
             break;
         }

@@ -33,6 +33,8 @@ class TOpenProtocolDriver;
 class TProgressBarView;
 class TRadioGroup;
 class TRS232Channel;
+class TSensorPages;
+struct TSensorTable;
 class TZOT;
 
 // Exceptions of this unit; raised with an empty message.
@@ -96,6 +98,9 @@ public:
     // Page routines.
     void ShowCommonParams();
     void ShowNetSettings();
+    void ShowSensorSetup();
+    void ShowSensorCoefs();
+    void ShowSensorData();
 
     // Menu.
     QAction* N4;     // "&Выход"
@@ -142,6 +147,10 @@ public:
     QLabel* ClockPanel;
     QTimer* ClockTimer;
 
+    // Sub-pages "Датчики", "Датчики - Настройка", "Датчики - Измерение": SensorGrid,
+    // SensorGridEx, SensorGridDat.
+    TSensorPages* SensorPages = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -161,6 +170,14 @@ private:
     void RunPortSettings();
     void RunAbout();
     void HideProgressWindows();
+
+    // Sensor pages and their commands (ZOTMainSensors.cpp).
+    void BuildSensorPages();
+    void RunSensorRead(unsigned char action);
+    void RunSensorWrite(unsigned char action);
+    TSensorTable SetupTable() const;
+    TSensorTable CoefTable() const;
+    TSensorTable DataTable() const;
 
     void OpenPortOrWarn();
     void CreatePasswords();

@@ -5,6 +5,7 @@
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 #include "shell/RadioGroup.h"
+#include "shell/ZOTMainSensors.h"
 #include "shell/ZOTMainText.h"
 
 #include <QDateEdit>
@@ -262,8 +263,9 @@ void TMainForm::AnyDataChanged(QObject* control) {
             SetValue(NetList(), niBaudRate, NetSpeedEdit->text());
         } else if (name == "EthernetMode") {
             SetRawValue(NetList(), niEthernet, EthernetMode->ItemIndex() == 0 ? "1" : "0");
+        } else if (name == "SensorGrid" || name == "SensorGridEx" || name == "SensorGridDat") {
+            SensorPages->StoreGridEdits(control, SetupTable(), CoefTable());
         }
-        // The sensor grids' cases are added with the sensor pages.
     } catch (const ESkipChanges&) {
     }
 }

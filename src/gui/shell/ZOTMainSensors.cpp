@@ -1,10 +1,17 @@
 #include "ZOTMainSensors.h"
 
+#include "device/ZOTzot.h"
 #include "protocol/Convert.h"
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 #include "protocol/OpenProtocolVarList.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ZOTMain.h"
+#include "shell/ZOTWaitWindow.h"
 
+#include <QAction>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,10 +103,11 @@ void TSensorPages::Fill(TSensorGrid& grid, TSensorTable table, int statusPositio
     }
 }
 
-void TSensorPages::StoreGridEdits(const QObject* control, TSensorTable table) {
+void TSensorPages::StoreGridEdits(const QObject* control, TSensorTable setup, TSensorTable coefs) {
     TSensorGrid* grid = control == SensorGrid     ? SensorGrid
                         : control == SensorGridEx ? SensorGridEx
                                                   : nullptr;
+    const TSensorTable table = grid == SensorGrid ? setup : coefs;
     if (!grid || !table.List || !table.Template || table.Template->Count() == 0) return;
     const int32_t width = table.Template->Count();
     for (int row = 1; row < grid->RowCount(); ++row) {
@@ -119,4 +127,103 @@ void TSensorPages::SensorGridKeyUp(TSensorGrid* grid) {
 
 void TSensorPages::SensorGridMouseUp(TSensorGrid* grid) {
     grid->SetEditing(grid->IsEditableColumn(grid->currentColumn()));
+}
+
+// The sensor pages as part of the main window.
+
+namespace {
+
+const QString SensorsLoading = "загрузка параметров счетчиков";
+const QString SensorsWriting = "запись параметров счетчиков";
+const QString NoSensors =
+    "Счетчики не подключены к ЗОТ. Просмотр и редактирование параметров невозможны.";
+
+} // namespace
+
+void TMainForm::BuildSensorPages() {
+    SensorPages = new TSensorPages(Page1PageControl->widget(spSensors),
+                                   Page1PageControl->widget(spSensorCoefs),
+                                   Page1PageControl->widget(spSensorData), this);
+    connect(SensorPages, &TSensorPages::DataChanged, this, &TMainForm::AnyDataChanged);
+}
+
+TSensorTable TMainForm::SetupTable() const {
+    if (!FDevice) return {};
+    return {FDevice->SensorSetupVarList.get(), FDevice->SensorSetupTemplate.get()};
+}
+
+TSensorTable TMainForm::CoefTable() const {
+    if (!FDevice) return {};
+    return {FDevice->SensorCoefVarList.get(), FDevice->SensorCoefTemplate.get()};
+}
+
+TSensorTable TMainForm::DataTable() const {
+    if (!FDevice) return {};
+    return {FDevice->SensorDataVarList.get(), FDevice->SensorDataTemplate.get()};
+}
+
+void TMainForm::ShowSensorSetup() {
+    SensorPages->ShowSensorSetup(SetupTable());
+}
+
+void TMainForm::ShowSensorCoefs() {
+    SensorPages->ShowSensorCoefs(CoefTable());
+}
+
+void TMainForm::ShowSensorData() {
+    SensorPages->ShowSensorData(DataTable());
+}
+
+// acReadSensorSetup, acReadSensorCoefs, acReadSensorData: run whatever the state. A unit that
+// reports no sensors (or does not answer before any sensor table was read) leaves the table
+// empty: the operator is told, and the general page is selected and read instead.
+void TMainForm::RunSensorRead(unsigned char action) {
+    FOperationState = osReading;
+    WaitWindow->ShowWithMessage(SensorsLoading);
+    TSensorTable table;
+    if (action == acReadSensorSetup) {
+        DispatchButton->setEnabled(FDevice->ReadSensorSetup());
+        table = SetupTable();
+    } else if (action == acReadSensorCoefs) {
+        DispatchButton->setEnabled(FDevice->ReadSensorCoefs());
+        table = CoefTable();
+    } else { // the measurements are never written
+        DispatchButton->setEnabled(false);
+        FDevice->ReadSensorData();
+        table = DataTable();
+    }
+    WaitWindow->hide();
+    if (!table.List || table.List->Count() == 0) {
+        ShowMessage(this, TMsgKind::Information, NoSensors, TMsgButtons::Ok);
+        {
+            // The page change is run here, once, whatever page was current.
+            QSignalBlocker quiet(Page1PageControl);
+            Page1PageControl->setCurrentIndex(spCommon);
+        }
+        Page1PageControlChange();
+    } else if (action == acReadSensorSetup) {
+        ShowSensorSetup();
+    } else if (action == acReadSensorCoefs) {
+        ShowSensorCoefs();
+    } else {
+        ShowSensorData();
+    }
+    FOperationState = osIdle;
+}
+
+// acWriteSensorSetup, acWriteSensorCoefs: only from idle; the grid then shows what was sent.
+void TMainForm::RunSensorWrite(unsigned char action) {
+    if (FOperationState != osIdle) return;
+    FOperationState = osWriting;
+    WaitWindow->ShowWithMessage(SensorsWriting);
+    if (action == acWriteSensorSetup)
+        FDevice->WriteSensorSetup();
+    else
+        FDevice->WriteSensorCoefs();
+    WaitWindow->hide();
+    if (action == acWriteSensorSetup)
+        ShowSensorSetup();
+    else
+        ShowSensorCoefs();
+    FOperationState = osIdle;
 }

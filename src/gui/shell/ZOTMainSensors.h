@@ -38,9 +38,10 @@ public:
     void ShowSensorCoefs(TSensorTable table);
     void ShowSensorData(TSensorTable table);
 
-    // The grid cases of the change tracking: the editable cells of the grid go back into the
-    // table's values (measurements: nothing). Other controls are ignored.
-    void StoreGridEdits(const QObject* grid, TSensorTable table);
+    // The grid cases of the change tracking: the editable cells of SensorGrid go back into the
+    // settings table, those of SensorGridEx into the coefficient table; the measurement grid
+    // and other controls store nothing.
+    void StoreGridEdits(const QObject* grid, TSensorTable setup, TSensorTable coefs);
 
 signals:
     // A key release in a grid or an edited cell: the change tracking should run for the grid.
