@@ -40,16 +40,26 @@ SimProcess::SimProcess(const std::vector<std::string>& args) {
     link_ = dir_ + "/tty";
     logPath_ = dir_ + "/zotsim.log";
 
+    try {
+        Start(program, args);
+        WaitUntilReady();
+    } catch (...) {
+        Stop();
+        RemoveFiles();
+        throw;
+    }
+}
+
+void SimProcess::Start(const std::string& program, const std::vector<std::string>& args) {
     // The simulator watches its standard input and stops when it reaches end of file, so it
     // ends with this process even when the test is killed.
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("SimProcess: pipe failed");
+    stdinFd_ = in[1];
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
-        close(in[1]);
         throw std::runtime_error("SimProcess: pipe failed");
     }
-    stdinFd_ = in[1];
     stdoutFd_ = out[0];
 
     std::vector<std::string> argv{program, "--link", link_, "--watch-stdin"};
@@ -71,19 +81,16 @@ SimProcess::SimProcess(const std::vector<std::string>& args) {
     close(out[1]);
     if (rc != 0) {
         pid_ = -1;
-        CloseFds();
         throw std::runtime_error("SimProcess: cannot start " + program);
-    }
-    try {
-        WaitUntilReady();
-    } catch (...) {
-        Stop();
-        throw;
     }
 }
 
 SimProcess::~SimProcess() {
     Stop();
+    RemoveFiles();
+}
+
+void SimProcess::RemoveFiles() {
     unlink(logPath_.c_str());
     unlink(link_.c_str());
     rmdir(dir_.c_str());

@@ -41,6 +41,8 @@ private:
     int stdoutFd_ = -1;
     int status_ = 0;
 
+    void Start(const std::string& program, const std::vector<std::string>& args);
     void WaitUntilReady();
+    void RemoveFiles();
     void CloseFds();
 };
