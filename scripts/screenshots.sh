@@ -13,4 +13,7 @@ ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
 ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
   QT_QPA_PLATFORM=offscreen "$build/tests/archive/archive_commands_tests" \
   --gtest_filter='*ChosenColumnsAndRecordsAreReadAndShownWithCaptions' >/dev/null
+ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
+  QT_QPA_PLATFORM=offscreen "$build/tests/gui/SensorCommandsTest" \
+  --gtest_filter='*EachSensorPageShowsItsTable' >/dev/null
 ls "$root"/docs/*.png

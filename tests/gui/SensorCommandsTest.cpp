@@ -35,6 +35,7 @@ protected:
     void Start(const std::string& port) {
         Dir.WriteSettings(port);
         Form = std::make_unique<TMainForm>();
+        Form->ApplyPrivilege("1-1;1-2;1-3;1-4;1-5;2;3;4"); // every page allowed
         Form->show();
         QApplication::processEvents();
     }
