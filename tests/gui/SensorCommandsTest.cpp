@@ -168,7 +168,18 @@ TEST_F(SensorCommandsTest, ValueAndStatusColumnsCannotBeEdited) {
 
 TEST_F(SensorCommandsTest, NoSensorsFallsBackToTheGeneralPage) {
     StartOn({"--sensors", "0", "--set", "SERIALN=77123"});
+    Select(spSensorCoefs); // 32 coefficients whatever the count
+    ASSERT_TRUE(Grid(spSensorCoefs)->isVisible());
+    // While the box is up the read is still running: a write asked for then does nothing.
+    size_t loggedBeforeWrite = 0, loggedAfterWrite = 0;
+    Boxes.WhileShown = [&] {
+        EXPECT_EQ(Form->OperationState(), osReading);
+        loggedBeforeWrite = Sim->Log().size();
+        Form->RunAction(acWriteSensorCoefs);
+        loggedAfterWrite = Sim->Log().size();
+    };
     Select(spSensorData);
+    EXPECT_EQ(loggedAfterWrite, loggedBeforeWrite);
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Information);
     EXPECT_EQ(Boxes.Shown[0].Text, NoSensors);
