@@ -20,17 +20,19 @@ TMsgAnswer TScriptedBoxes::Show(QWidget*, TMsgKind kind, const QString& text, TM
 }
 
 TModalAnswer::TModalAnswer(std::function<void(QWidget*)> answer) : FAnswer(std::move(answer)) {
-    QTimer::singleShot(10, [this] { Poll(); });
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start(10);
 }
 
 void TModalAnswer::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible()) {
+        FTimer.stop();
         FAnswered = true;
         FAnswer(modal);
         return;
     }
-    if (--FTriesLeft > 0) QTimer::singleShot(10, [this] { Poll(); });
+    if (--FTriesLeft <= 0) FTimer.stop();
 }
 
 TProgramDir::TProgramDir() {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <ostream>
@@ -47,6 +48,7 @@ public:
 private:
     void Poll();
     std::function<void(QWidget*)> FAnswer;
+    QTimer FTimer; // stops with the object, so a window that never came leaves nothing behind
     int FTriesLeft = 1000;
     bool FAnswered = false;
 };

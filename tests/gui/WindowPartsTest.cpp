@@ -1,9 +1,15 @@
-// Parts of the windows that need no unit: the About picture's decoding, the offered ports.
+// Parts of the windows that need no unit: the About picture's decoding, the offered ports,
+// the standard message boxes.
+#include "GuiTestSupport.h"
+
 #include "serial/ComResourceSetupWindow.h"
 #include "shell/JpegPicture.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +46,52 @@ TEST(PortChoices, ComNamesFirstThenDevicesPresent) {
         EXPECT_TRUE(QFileInfo::exists(device)) << device.toStdString();
         EXPECT_TRUE(device.startsWith("/dev/tty") || device.startsWith("/dev/serial/by-id/"))
             << device.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct TBoxCase {
+    TMsgKind Kind;
+    TMsgButtons Buttons;
+    const char* Press; // the button's text, or "" for Esc
+    const char* Title;
+    TMsgAnswer Answer;
+};
+
+const TBoxCase BoxCases[] = {
+    {TMsgKind::Confirmation, TMsgButtons::YesNo, "&No", "Confirm", TMsgAnswer::No},
+    {TMsgKind::Confirmation, TMsgButtons::YesNo, "&Yes", "Confirm", TMsgAnswer::Yes},
+    {TMsgKind::Confirmation, TMsgButtons::YesNo, "", "Confirm", TMsgAnswer::No},
+    {TMsgKind::Warning, TMsgButtons::Yes, "&Yes", "Warning", TMsgAnswer::Yes},
+    {TMsgKind::Error, TMsgButtons::Yes, "", "Error", TMsgAnswer::Yes},
+    {TMsgKind::Information, TMsgButtons::Ok, "OK", "Information", TMsgAnswer::Ok},
+};
+
+TEST(StandardMessageBoxes, TitleButtonsAndAnswer) {
+    for (const TBoxCase& c : BoxCases) {
+        QString title, text;
+        QStringList buttons;
+        TModalAnswer answer([&](QWidget* box) {
+            title = box->windowTitle();
+            text = box->findChild<QLabel*>("qt_msgbox_label")->text();
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                buttons << button->text();
+            if (*c.Press == 0) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->text() == c.Press) button->click();
+        });
+        const TMsgAnswer got = ShowMessage(nullptr, c.Kind, "Сообщение", c.Buttons);
+        ASSERT_TRUE(answer.Answered()) << c.Title;
+        EXPECT_EQ(got, c.Answer) << c.Title << " " << c.Press;
+        EXPECT_EQ(title, c.Title);
+        EXPECT_EQ(text, "Сообщение");
+        EXPECT_EQ(buttons.size(), c.Buttons == TMsgButtons::YesNo ? 2 : 1) << c.Title;
     }
 }
 

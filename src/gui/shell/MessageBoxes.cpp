@@ -11,24 +11,17 @@ public:
                     TMsgButtons buttons) override {
         QMessageBox box(parent);
         box.setText(text);
-        switch (kind) {
-        case TMsgKind::Warning:
-            box.setIcon(QMessageBox::Warning);
-            box.setWindowTitle("Warning");
-            break;
-        case TMsgKind::Error:
-            box.setIcon(QMessageBox::Critical);
-            box.setWindowTitle("Error");
-            break;
-        case TMsgKind::Information:
-            box.setIcon(QMessageBox::Information);
-            box.setWindowTitle("Information");
-            break;
-        case TMsgKind::Confirmation:
-            box.setIcon(QMessageBox::Question);
-            box.setWindowTitle("Confirm");
-            break;
-        }
+        struct TLook {
+            QMessageBox::Icon Icon;
+            const char* Title;
+        };
+        static constexpr TLook looks[] = {{QMessageBox::Warning, "Warning"},
+                                          {QMessageBox::Critical, "Error"},
+                                          {QMessageBox::Information, "Information"},
+                                          {QMessageBox::Question, "Confirm"}};
+        const TLook& look = looks[static_cast<int>(kind)];
+        box.setIcon(look.Icon);
+        box.setWindowTitle(look.Title);
         QPushButton* yes = nullptr;
         QPushButton* no = nullptr;
         if (buttons == TMsgButtons::Ok) {
