@@ -209,7 +209,7 @@ TEST_F(SelectorFormTest, ExecuteWithOkAndWithCancel) {
     form.Selector().ApplyMask(*List({"FLOW", "DATETIME"}));
     TModalAnswer confirm([this](QWidget* modal) {
         EXPECT_EQ(modal, &form);
-        EXPECT_TRUE(form.VarListGrid->hasFocus());
+        EXPECT_EQ(form.focusWidget(), form.VarListGrid); // the grid has the input focus
         form.OkBtn->click();
     });
     ASSERT_TRUE(form.Selector().Execute());
