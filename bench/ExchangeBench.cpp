@@ -46,11 +46,49 @@ TOPVarList SensorList() {
     return list;
 }
 
+// Floor of one exchange from its request and reply texts.
+double ExchangeFloorMs(const std::string& request, const std::string& reply, double intervalMs) {
+    const int32_t bytes = FrameLength(static_cast<uint8_t>(request.size() + 2)) +
+                          FrameLength(static_cast<uint8_t>(reply.size() + 2));
+    return kPauseMs + LineMs(bytes) + kDelayMs + intervalMs;
+}
+
+// The terminal list with the time each line came.
+struct TimedLines : ILineList {
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> Lines;
+    int32_t LineCount() const override { return static_cast<int32_t>(Lines.size()); }
+    void DeleteFirstLine() override { Lines.erase(Lines.begin()); }
+    void AppendLine(const std::string& line) override {
+        Lines.emplace_back(std::chrono::steady_clock::now(), line);
+    }
+};
+
 struct Run {
     double measuredMs = 0, floorMs = 0;
     int32_t lineBytes = 0;
     int unanswered = 0; // variables whose reply went to another request
+    // measured / floor of every exchange answered at the first attempt after one that was
+    std::vector<double> exchangeRatios;
 };
+
+// Each exchange lasts from the reply line of the one before to its own reply line.
+void TimeExchanges(const TimedLines& terminal, std::chrono::steady_clock::time_point start,
+                   double intervalMs, Run& run) {
+    auto previousEnd = start;
+    bool previousClean = true;
+    for (size_t i = 0; i + 1 < terminal.Lines.size(); i += 2) {
+        const std::string request = terminal.Lines[i].second.substr(3);
+        const std::string reply = terminal.Lines[i + 1].second.substr(3);
+        const bool clean = reply.substr(0, reply.find('=')) == request.substr(0, request.find('='));
+        const auto end = terminal.Lines[i + 1].first;
+        if (clean && previousClean) {
+            const double ms = std::chrono::duration<double, std::milli>(end - previousEnd).count();
+            run.exchangeRatios.push_back(ms / ExchangeFloorMs(request, reply, intervalMs));
+        }
+        previousEnd = end;
+        previousClean = clean;
+    }
+}
 
 // One read of the list on a fresh simulator and channel; the floor from the bytes exchanged.
 bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
@@ -71,6 +109,8 @@ bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
     warmUp.AddVar("SERIALN", "", "");
     driver.ReadVars(1, warmUp);
 
+    TimedLines terminal;
+    driver.SetTerminalList(&terminal);
     TOPVarList list = SensorList();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = driver.ReadVars(1, list);
@@ -83,13 +123,14 @@ bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
         return false;
     }
     for (const TOPVarListItem& item : list.Items()) {
-        const auto request = static_cast<uint8_t>(RequestItemText(item, false).size() + 2);
-        const auto reply = static_cast<uint8_t>(item.Name.size() + item.Value.size() + 4);
-        const int32_t bytes = FrameLength(request) + FrameLength(reply);
-        run.lineBytes += bytes;
-        run.floorMs += kPauseMs + LineMs(bytes) + kDelayMs + intervalMs;
+        const std::string request = RequestItemText(item, false);
+        const std::string reply = item.Name + "=" + item.Value + ";";
+        run.lineBytes += FrameLength(static_cast<uint8_t>(request.size() + 2)) +
+                         FrameLength(static_cast<uint8_t>(reply.size() + 2));
+        run.floorMs += ExchangeFloorMs(request, reply, intervalMs);
         run.unanswered += item.Value.empty() ? 1 : 0;
     }
+    TimeExchanges(terminal, start, intervalMs, run);
     return true;
 }
 
@@ -102,7 +143,7 @@ int main(int argc, char** argv) {
     const int n = SensorList().Count();
     std::printf("exchange cost, %d variables one by one, zotsim --baud %d --delay-ms %d\n", n,
                 kBaud, kDelayMs);
-    std::vector<double> ratios;
+    std::vector<double> ratios, exchangeRatios;
     for (int r = 1; r <= runs; ++r) {
         Run run;
         double intervalMs = 0;
@@ -117,6 +158,8 @@ int main(int argc, char** argv) {
                         kPauseMs, LineMs(run.lineBytes) / n, run.lineBytes / n, kDelayMs,
                         intervalMs);
         }
+        exchangeRatios.insert(exchangeRatios.end(), run.exchangeRatios.begin(),
+                              run.exchangeRatios.end());
         const double ratio = run.measuredMs / run.floorMs;
         std::printf("  run %d: measured %.1f ms (%.2f ms/exchange), floor %.1f ms (%.2f "
                     "ms/exchange), measured / floor = %.3f",
@@ -130,7 +173,16 @@ int main(int argc, char** argv) {
         std::printf("\n");
         ratios.push_back(ratio);
     }
-    if (ratios.empty()) return 1;
+    std::sort(exchangeRatios.begin(), exchangeRatios.end());
+    if (!exchangeRatios.empty())
+        std::printf("  single exchanges answered at once: %zu, measured / floor median %.3f, "
+                    "90th percentile %.3f\n",
+                    exchangeRatios.size(), exchangeRatios[exchangeRatios.size() / 2],
+                    exchangeRatios[exchangeRatios.size() * 9 / 10]);
+    if (ratios.empty()) {
+        std::printf("  no run without a stalled line: the machine is too busy for this figure\n");
+        return 1;
+    }
     std::sort(ratios.begin(), ratios.end());
     std::printf("  median measured / floor over %zu clean runs = %.3f (target <= 1.05)\n",
                 ratios.size(), ratios[ratios.size() / 2]);
