@@ -191,3 +191,22 @@ TEST_F(DriverLinkTest, PackedRequests) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DriverLinkTest, CancelBetweenExchangesKeepsWhatWasRead) {
+    Start({"--set", "SERIALN=12345"});
+    TestCancel cancel;
+    cancel.AnswerTrueAfter = 1; // asked first before the second request
+    driver.SetCancelButton(&cancel);
+    TOPVarList list = List({{"SERIALN", ""}, {"FLOW", "kept"}, {"RATE", "kept"}});
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_TRUE(driver.Cancelled());
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    EXPECT_EQ(list.Locate(1)->Value, "kept");
+    EXPECT_EQ(list.Locate(2)->Value, "kept");
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> SERIALN=??;", "<- SERIALN=12345;"}));
+    EXPECT_EQ(views.Bar.Positions, (std::vector<int32_t>{33, 0}));
+}
+
+} // namespace

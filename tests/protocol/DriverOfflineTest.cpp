@@ -110,3 +110,36 @@ TEST(DriverOfflineTest, CancelStopsBeforeTheNextExchange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DriverOfflineTest, PackingStopsAtTheLimitAndNeverOverfillsAFrame) {
+    struct Case {
+        const char* what;
+        std::vector<size_t> nameLengths; // each item's text is its name + "=??;"
+        size_t itemsInFirstRequest;
+    };
+    const Case cases[] = {
+        {"short items fill up to 127 characters", {30, 30, 30, 30, 30, 30}, 4},
+        {"the item that passes 127 is the last", {100, 100, 100}, 2},
+        {"an item that would pass 253 waits", {120, 140}, 1},
+        {"a single item is always taken", {200}, 1},
+    };
+    for (const Case& c : cases) {
+        TestLines terminal;
+        TOpenProtocolDriver driver(nullptr, 0);
+        driver.SetTerminalList(&terminal);
+        TOPVarList list;
+        std::string expected;
+        for (size_t i = 0; i < c.nameLengths.size(); ++i) {
+            const std::string name(c.nameLengths[i] - 1, static_cast<char>('A' + i));
+            list.AddVar(name + "X", "", "");
+            if (i < c.itemsInFirstRequest) expected += name + "X=??;";
+        }
+        EXPECT_FALSE(driver.ReadVars(1, list)) << c.what;
+        ASSERT_FALSE(terminal.Lines.empty()) << c.what;
+        EXPECT_EQ(terminal.Lines[0], "-> " + expected) << c.what;
+    }
+}
+
+} // namespace
