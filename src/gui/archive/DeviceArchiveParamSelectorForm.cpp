@@ -95,6 +95,8 @@ TArchiveParamSelectorForm::TArchiveParamSelectorForm(QWidget* owner)
 }
 
 TArchiveParamSelectorForm::~TArchiveParamSelectorForm() {
+    VarListGrid->viewport()->removeEventFilter(this);
+    VarListGrid->removeEventFilter(this);
     delete VarListGrid;
 }
 
