@@ -1,4 +1,4 @@
-#include "SensorGrid.h"
+#include "shell/SensorGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

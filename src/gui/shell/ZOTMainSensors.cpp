@@ -1,4 +1,4 @@
-#include "ZOTMainSensors.h"
+#include "shell/ZOTMainSensors.h"
 
 #include "device/ZOTzot.h"
 #include "protocol/Convert.h"
