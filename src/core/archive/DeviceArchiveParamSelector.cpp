@@ -2,6 +2,7 @@
 
 #include "protocol/Convert.h"
 #include "protocol/Cp1251.h"
+#include "protocol/Filters.h"
 #include "serial/AtomicFile.h"
 
 #include <algorithm>
@@ -14,19 +15,6 @@ namespace {
 
 // Template files hold a few hundred short lines; anything far larger is not a template.
 constexpr std::uintmax_t MaxTemplateSize = 1 << 20;
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string Trim(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // Splits a text into lines ended by CR LF, LF or CR; a final line end adds no empty line.
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -46,7 +34,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 int32_t NumberOr(const std::string& line, int32_t fallback) {
     int32_t value = fallback;
-    return TryStrToInt(Trim(line), value) ? value : fallback;
+    return TryStrToInt(TrimBlanks(line), value) ? value : fallback;
 }
 
 } // namespace
@@ -206,7 +194,7 @@ bool TArchiveParamSelector::LoadTemplate(const std::string& fileName,
     high = NumberOr(lines[2], TotalArchSize_);
     names = std::make_unique<TOPVarList>();
     for (size_t i = 3; i < lines.size(); ++i)
-        names->AddVar(Trim(lines[i]), "", "");
+        names->AddVar(TrimBlanks(lines[i]), "", "");
     return true;
 }
 

@@ -89,6 +89,9 @@ TDeviceArchiveViewPanel::TDeviceArchiveViewPanel(QWidget* page)
 }
 
 TDeviceArchiveViewPanel::~TDeviceArchiveViewPanel() {
+    ArchiveGrid->viewport()->removeEventFilter(this);
+    ArchiveGrid->horizontalHeader()->viewport()->removeEventFilter(this);
+    ArchiveGrid->removeEventFilter(this);
     delete ArchiveGrid;
 }
 
