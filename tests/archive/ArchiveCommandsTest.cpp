@@ -231,6 +231,8 @@ TEST_F(ArchiveCommandsTest, RunningReadStopsOnCancelOrEscapeKeepingTheRecordsSoF
             if (!stopped && WaitWindow2Btn->isVisible() && WaitWindow2Btn->CancelBtn->isVisible() &&
                 Form->Device()->Archive->Count() >= 2) {
                 stopped = true;
+                // The main window takes no input meanwhile: closing it is refused unasked.
+                EXPECT_FALSE(Form->close());
                 stop();
             }
         });
@@ -238,6 +240,7 @@ TEST_F(ArchiveCommandsTest, RunningReadStopsOnCancelOrEscapeKeepingTheRecordsSoF
         ReadArchive(&all);
         EXPECT_TRUE(stopped);
         EXPECT_EQ(Boxes.Shown.size(), 0u);
+        EXPECT_TRUE(Form->isVisible());
         EXPECT_GE(Rows(), 2);
         EXPECT_LT(Rows(), 100);
         EXPECT_EQ(Columns(), 10);

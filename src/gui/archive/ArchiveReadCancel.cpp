@@ -52,5 +52,7 @@ bool TArchiveReadCancel::eventFilter(QObject* watched, QEvent* event) {
     const bool input = event->isInputEvent() || event->type() == QEvent::Close ||
                        event->type() == QEvent::Shortcut ||
                        event->type() == QEvent::ShortcutOverride;
-    return input && !InWindow(watched);
+    if (!input || InWindow(watched)) return false;
+    event->ignore(); // a close request is refused, not granted unasked
+    return true;
 }
