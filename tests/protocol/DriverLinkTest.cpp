@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -145,6 +146,22 @@ TEST_F(DriverLinkTest, ReplySplitOverTwoReads) {
     ASSERT_GE(views.Terminal.Lines.size(), 4u);
     EXPECT_EQ(views.Terminal.Lines[1], "<- bad CRC [" + std::to_string(half) + " bytes total]");
     EXPECT_EQ(views.Terminal.Lines.back(), "<- SERIALN=12345;");
+}
+
+TEST_F(DriverLinkTest, LateReplyIsNotTakenForTheNextRequest) {
+    Start({"--set", "SERIALN=12345", "--set", "FLOW=1.50", "--fault", "late", "--count", "1",
+           "--late-ms", "1200"},
+          kShortWait);
+    TOPVarList first = List({{"SERIALN", ""}});
+    driver.ReadVars(1, first); // the first attempt's reply comes long after its read ended
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+
+    // The late reply now waits unread on the line; the next request must get its own answer.
+    views.Terminal.Lines.clear();
+    TOPVarList next = List({{"FLOW", "old"}});
+    ASSERT_TRUE(driver.ReadVars(1, next)) << sim->Log();
+    EXPECT_EQ(next.Locate(0)->Value, "1.50");
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> FLOW=??;", "<- FLOW=1.50;"}));
 }
 
 TEST_F(DriverLinkTest, ReplyForAnotherVariableOfTheList) {

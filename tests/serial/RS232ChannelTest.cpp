@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -151,6 +153,20 @@ TEST_F(OpenChannelTest, FailedWriteMarksTheChannelFailedUntilReopened) {
     count = 3;
     EXPECT_TRUE(channel->Write(buffer, count));
     EXPECT_EQ(other.Receive(3), "\x01\x02\x03");
+}
+
+TEST_F(OpenChannelTest, DiscardInputDropsOnlyWhatWaitsUnread) {
+    pty.Send("stale reply");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(channel->DiscardInput());
+    pty.Send("fresh");
+    uint8_t buffer[266];
+    uint32_t got = 0;
+    ASSERT_TRUE(channel->Read(buffer, 266, got));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "fresh");
+
+    channel->Close(); // no port held: nothing to discard
+    EXPECT_FALSE(channel->DiscardInput());
 }
 
 TEST_F(OpenChannelTest, ShortReplyEndsByTheInterval) {

@@ -247,6 +247,8 @@ bool TOpenProtocolDriver::Exchange(const ProtocolPacket& request, ProtocolPacket
 void TOpenProtocolDriver::Send(const ProtocolPacket& request) {
     badChecksum_ = false;
     if (channel_ == nullptr) throw EOpenProtocolFailure();
+    // A reply that came too late for an earlier request must not be taken for this one's.
+    channel_->DiscardInput();
     const std::vector<uint8_t> frame = BuildFrame(request);
     int32_t count = static_cast<int32_t>(frame.size());
     if (!channel_->Write(frame.data(), count)) throw EOpenProtocolFailure();

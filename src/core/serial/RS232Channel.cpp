@@ -67,6 +67,11 @@ bool TRS232Channel::Read(uint8_t* buffer, int32_t size, uint32_t& count) {
     return true;
 }
 
+bool TRS232Channel::DiscardInput() {
+    TSerialPort* port = Properties->Handle.get();
+    return State == kChannelOpen && port && port->PurgeInput();
+}
+
 bool TRS232Channel::Setup() {
     IComPropertiesView* view = Dialog->View();
     if (!view) return false;

@@ -43,6 +43,9 @@ public:
     void Close();
     // Sends count bytes; count becomes the bytes written (0 on failure).
     bool Write(const uint8_t* buffer, int32_t& count);
+    // Drops what the port received and nobody read yet (a late or unread reply); false when
+    // the channel is not open or the port refuses.
+    bool DiscardInput();
     // Receives up to size bytes; ends by size bytes or by the read time-outs (true then, count
     // the bytes received); false with count 0 on refusal or failure.
     bool Read(uint8_t* buffer, int32_t size, uint32_t& count);

@@ -189,6 +189,8 @@ public:
         return NoModemLines(errno);
     }
 
+    bool PurgeInput() override { return tcflush(Fd, TCIFLUSH) == 0; }
+
     bool Write(const uint8_t* buffer, uint32_t count, uint32_t& written) override {
         written = 0;
         const int64_t end = TotalEnd(NowNs(), Timeouts.WriteTotalTimeoutMultiplier,
