@@ -1,10 +1,12 @@
 #include "shell/ZOTWaitWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 TWaitWindow* WaitWindow = nullptr;
 
@@ -40,6 +42,17 @@ void TWaitWindow::ShowWithMessage(const QString& text) {
         if (QScreen* screen = QApplication::primaryScreen())
             move(screen->geometry().center() - rect().center());
         show();
+        WaitUntilOnScreen();
     }
     repaint();
+}
+
+// A window just shown is drawn only once the window system has mapped it, which needs a turn
+// of the event loop; the caller is about to block the loop for a whole exchange. Only events
+// that are not the operator's input are handled here, for a short bounded time.
+void TWaitWindow::WaitUntilOnScreen() {
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
 }

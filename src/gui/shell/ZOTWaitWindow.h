@@ -20,6 +20,7 @@ public:
 protected:
     void reject() override {} // Esc does not close a progress window
     QProgressBar* AddBar(int top);
+    void WaitUntilOnScreen();
     QWidget* Frame;
 };
 
