@@ -12,21 +12,13 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-constexpr int Records = 100000;
-constexpr int SensorCount = 12; // 4 columns of the unit + 3 per sensor = 40
 constexpr int Runs = 5;
-
-double Seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 } // namespace
 
@@ -38,7 +30,7 @@ int main(int argc, char** argv) {
                           ("zot_view_bench_" + std::to_string(getpid()) + ".daf");
     {
         TDeviceArchive archive;
-        FillSampleArchive(archive, Records, SensorCount);
+        FillSampleArchive(archive, SampleRecords, SampleSensors);
         if (!archive.SaveToFile(file.string())) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return 1;
@@ -53,33 +45,33 @@ int main(int argc, char** argv) {
     double load = 1e9, show = 1e9, copy = 1e9, widths = 1e9, paint = 1e9;
     for (int run = 0; run < Runs; ++run) {
         TDeviceArchive loaded;
-        double start = Seconds();
-        if (!loaded.LoadFromFile(file.string()) || loaded.Count() != Records) return 1;
-        load = std::min(load, Seconds() - start);
+        double start = MonotonicSeconds();
+        if (!loaded.LoadFromFile(file.string()) || loaded.Count() != SampleRecords) return 1;
+        load = std::min(load, MonotonicSeconds() - start);
 
         panel.Clear();
         QApplication::processEvents();
-        start = Seconds();
+        start = MonotonicSeconds();
         panel.ShowArchive(loaded);
         panel.ArchiveGrid->viewport()->repaint();
-        show = std::min(show, Seconds() - start);
-        if (panel.ArchiveGrid->model()->rowCount() != Records) return 1;
+        show = std::min(show, MonotonicSeconds() - start);
+        if (panel.ArchiveGrid->model()->rowCount() != SampleRecords) return 1;
 
         // The parts, measured apart.
         TDeviceArchive copied;
-        start = Seconds();
+        start = MonotonicSeconds();
         loaded.CopyTo(copied);
-        copy = std::min(copy, Seconds() - start);
-        start = Seconds();
+        copy = std::min(copy, MonotonicSeconds() - start);
+        start = MonotonicSeconds();
         TDeviceArchiveView::MeasureColumns(copied, panel.Metrics());
-        widths = std::min(widths, Seconds() - start);
-        start = Seconds();
+        widths = std::min(widths, MonotonicSeconds() - start);
+        start = MonotonicSeconds();
         panel.ArchiveGrid->viewport()->repaint();
-        paint = std::min(paint, Seconds() - start);
+        paint = std::min(paint, MonotonicSeconds() - start);
     }
     fs::remove(file);
 
-    std::printf("archive: %d records x %d columns\n", Records, 4 + 3 * SensorCount);
+    std::printf("archive: %d records x %d columns\n", SampleRecords, 4 + 3 * SampleSensors);
     std::printf("LoadFromFile (.daf):          %7.3f s\n", load);
     std::printf("ShowArchive to table drawn:   %7.3f s\n", show);
     std::printf("  of which copy %.3f s, column widths %.3f s, one paint %.3f s\n", copy, widths,

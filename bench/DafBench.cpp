@@ -10,7 +10,6 @@
 #include "SampleArchive.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,17 +22,10 @@
 
 namespace {
 
-constexpr int Records = 100000;
-constexpr int Sensors = 12; // 4 columns of the unit + 3 per sensor = 40
 constexpr int Runs = 3;
 
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 void Fill(TDeviceArchive& archive) {
-    FillSampleArchive(archive, Records, Sensors);
+    FillSampleArchive(archive, SampleRecords, SampleSensors);
 }
 
 struct Outcome {
@@ -47,7 +39,7 @@ Outcome RunChild(const std::vector<std::string>& args) {
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    double start = Now();
+    double start = MonotonicSeconds();
     pid_t pid = fork();
     if (pid == 0) {
         if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
@@ -57,7 +49,7 @@ Outcome RunChild(const std::vector<std::string>& args) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Outcome out{Now() - start, usage.ru_maxrss};
+    Outcome out{MonotonicSeconds() - start, usage.ru_maxrss};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed\n", args[0].c_str());
         std::exit(1);
@@ -69,9 +61,9 @@ Outcome RunChild(const std::vector<std::string>& args) {
 int ChildSave(const std::string& file, const std::string& report) {
     TDeviceArchive archive;
     Fill(archive);
-    double start = Now();
+    double start = MonotonicSeconds();
     bool ok = archive.SaveToFile(file);
-    double seconds = Now() - start;
+    double seconds = MonotonicSeconds() - start;
     FILE* f = std::fopen(report.c_str(), "w");
     std::fprintf(f, "%.6f\n", seconds);
     std::fclose(f);
@@ -80,9 +72,9 @@ int ChildSave(const std::string& file, const std::string& report) {
 
 int ChildLoad(const std::string& file, const std::string& report) {
     TDeviceArchive archive;
-    double start = Now();
-    bool ok = archive.LoadFromFile(file) && archive.Count() == Records;
-    double seconds = Now() - start;
+    double start = MonotonicSeconds();
+    bool ok = archive.LoadFromFile(file) && archive.Count() == SampleRecords;
+    double seconds = MonotonicSeconds() - start;
     FILE* f = std::fopen(report.c_str(), "w");
     std::fprintf(f, "%.6f\n", seconds);
     std::fclose(f);
@@ -143,7 +135,7 @@ int main(int argc, char** argv) {
         }
     }
     const double fileMiB = static_cast<double>(fs::file_size(file)) / (1 << 20);
-    std::printf(".daf file: %d records x %d columns, %.1f MiB\n", Records, 4 + 3 * Sensors,
+    std::printf(".daf file: %d records x %d columns, %.1f MiB\n", SampleRecords, 4 + 3 * SampleSensors,
                 fileMiB);
     if (awks.empty()) {
         std::fprintf(stderr, "no awk found\n");
