@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         }
     }
     const double fileMiB = static_cast<double>(fs::file_size(file)) / (1 << 20);
-    std::printf(".daf file: %d records x %d columns, %.1f MiB\n", SampleRecords, 4 + 3 * SampleSensors,
-                fileMiB);
+    std::printf(".daf file: %d records x %d columns, %.1f MiB\n", SampleRecords,
+                4 + 3 * SampleSensors, fileMiB);
     if (awks.empty()) {
         std::fprintf(stderr, "no awk found\n");
         return 1;
