@@ -135,17 +135,13 @@ TEST_F(DriverLinkTest, UnitThatNeverAnswers) {
     EXPECT_EQ(views.Bar.Positions, std::vector<int32_t>{0});
 }
 
-TEST_F(DriverLinkTest, ReplySplitOverTwoReads) {
+TEST_F(DriverLinkTest, ReplyThatPausesMidFrameIsReadWhole) {
     Start({"--set", "SERIALN=12345", "--fault", "split", "--count", "1", "--gap-ms", "150"});
     TOPVarList list = List({{"SERIALN", ""}});
     ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
     EXPECT_EQ(list.Locate(0)->Value, "12345");
-    // The first read ends with the first burst, which fails alone; what follows is read by
-    // later attempts.
-    const int32_t half = ReplyFrameBytes("SERIALN=12345;") / 2;
-    ASSERT_GE(views.Terminal.Lines.size(), 4u);
-    EXPECT_EQ(views.Terminal.Lines[1], "<- bad CRC [" + std::to_string(half) + " bytes total]");
-    EXPECT_EQ(views.Terminal.Lines.back(), "<- SERIALN=12345;");
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> SERIALN=??;", "<- SERIALN=12345;"}));
+    EXPECT_EQ(driver.BytesReceived(), ReplyFrameBytes("SERIALN=12345;"));
 }
 
 TEST_F(DriverLinkTest, LateReplyIsNotTakenForTheNextRequest) {
@@ -164,14 +160,36 @@ TEST_F(DriverLinkTest, LateReplyIsNotTakenForTheNextRequest) {
     EXPECT_EQ(views.Terminal.Lines, (Lines{"-> FLOW=??;", "<- FLOW=1.50;"}));
 }
 
-TEST_F(DriverLinkTest, ReplyForAnotherVariableOfTheList) {
+TEST_F(DriverLinkTest, ReplyForAnotherVariableIsNoAnswer) {
     Start({"--set", "RATE=0.75", "--reply-as", "FLOW=RATE"});
-    TOPVarList list = List({{"FLOW", "asked"}, {"RATE", ""}});
-    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
-    EXPECT_EQ(views.Terminal.Lines[0], "-> FLOW=??;");
-    EXPECT_EQ(views.Terminal.Lines[1], "<- RATE=0.75;");
+    TOPVarList list = List({{"FLOW", "asked"}, {"RATE", "old"}});
+    EXPECT_FALSE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> FLOW=??;", "<- RATE=0.75;", "-> FLOW=??;",
+                                           "<- RATE=0.75;", "-> FLOW=??;", "<- RATE=0.75;"}));
     EXPECT_EQ(list.Locate(0)->Value, "asked");
-    EXPECT_EQ(list.Locate(1)->Value, "0.75");
+    EXPECT_EQ(list.Locate(1)->Value, "old"); // never asked, so not stored
+}
+
+TEST_F(DriverLinkTest, LateReplyOnAPacedLineShiftsNoValue) {
+    // One reply comes a quarter second late; on a 9600-baud line it used to be read as the
+    // answer to the next request, and each later reply as the answer to the one after it.
+    Start({"--baud", "9600", "--fault", "late", "--count", "1", "--after", "3", "--late-ms", "250",
+           "--sensors", "2"},
+          "Approximately 0.25 second");
+    TOPVarList list, fresh;
+    for (int s = 1; s <= 2; ++s)
+        for (const char* name : {"ACTIVE", "NETADDRESS", "CHANNEL", "PARAMETR", "POSITION"}) {
+            list.AddVar("S00" + std::to_string(s) + "_" + name, "", "");
+            fresh.AddVar("S00" + std::to_string(s) + "_" + name, "", "");
+        }
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // nothing late is left
+    TOpenProtocolDriver again(&channel);
+    ASSERT_TRUE(again.ReadVars(1, fresh));
+    for (const TOPVarListItem& item : list.Items()) {
+        EXPECT_NE(item.Value, "") << item.Name;
+        EXPECT_EQ(item.Value, fresh.Locate(item.Index)->Value) << item.Name;
+    }
 }
 
 TEST_F(DriverLinkTest, SwappedAddressesFailAlthoughCheckValuesAreRight) {
@@ -193,6 +211,19 @@ TEST_F(DriverLinkTest, RequestForAnotherUnitGoesUnanswered) {
     EXPECT_FALSE(driver.ReadVars(1, list));
     ASSERT_TRUE(driver.ReadVars(5, list)) << sim->Log();
     EXPECT_NE(list.Locate(0)->Value, "");
+}
+
+TEST_F(DriverLinkTest, ReplyAfterTheTailOfAnEarlierOneIsTaken) {
+    // The first attempt reads half a reply and waits a whole read for the rest in vain; the
+    // rest comes while the second attempt waits, right before that attempt's own reply.
+    Start({"--set", "SERIALN=12345", "--fault", "split", "--count", "1", "--gap-ms", "1100"});
+    TOPVarList list = List({{"SERIALN", ""}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    const int32_t half = ReplyFrameBytes("SERIALN=12345;") / 2;
+    EXPECT_EQ(views.Terminal.Lines,
+              (Lines{"-> SERIALN=??;", "<- bad CRC [" + std::to_string(half) + " bytes total]",
+                     "-> SERIALN=??;", "<- SERIALN=12345;"}));
 }
 
 TEST_F(DriverLinkTest, PackedRequests) {
