@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -236,6 +237,54 @@ TEST_F(DriverLinkTest, PackedRequests) {
     EXPECT_EQ(terminal.Lines,
               (Lines{"-> FLOW=??;RATE=??;NOSUCHVAR=??;", "<- FLOW=1;RATE=2;NOSUCHVAR=@@;"}));
     EXPECT_EQ(list.Locate(2)->Value, "");
+}
+
+TEST_F(DriverLinkTest, PackedReplyThatAnswersOnlyWhatFitsItsFrame) {
+    Start({"--records", "20"});
+    driver.SetPacketMode(0);
+    TOPVarList packed, single;
+    for (int k = 1; k <= 8; ++k) {
+        packed.AddVar("DATETIME", "A00" + std::to_string(k), "old");
+        single.AddVar("DATETIME", "A00" + std::to_string(k), "");
+    }
+    ASSERT_TRUE(driver.ReadVars(1, packed)) << sim->Log();
+    // Eight items reach the packing limit; their eight answers would overfill the reply frame,
+    // so the unit answers seven and the eighth is asked again on its own.
+    ASSERT_EQ(views.Terminal.Lines.size(), 4u);
+    EXPECT_EQ(std::count(views.Terminal.Lines[0].begin(), views.Terminal.Lines[0].end(), ';'), 8);
+    EXPECT_EQ(std::count(views.Terminal.Lines[1].begin(), views.Terminal.Lines[1].end(), ';'), 7);
+    EXPECT_EQ(views.Terminal.Lines[2], "-> DATETIME:A008=??;");
+    EXPECT_EQ(views.Bar.Positions, (std::vector<int32_t>{100, 0}));
+
+    driver.SetPacketMode(1);
+    ASSERT_TRUE(driver.ReadVars(1, single));
+    for (const TOPVarListItem& item : packed.Items()) {
+        EXPECT_NE(item.Value, "old") << item.Qualifier;
+        EXPECT_EQ(item.Value, single.Locate(item.Index)->Value) << item.Qualifier;
+    }
+}
+
+TEST_F(DriverLinkTest, PackedItemLeftUnansweredFailsAfterThreeAttempts) {
+    Start({"--set", "SERIALN=12345", "--set", "TEMPERATURE=21.5", "--reply-as", "FLOW=RATE"});
+    driver.SetPacketMode(0);
+    TOPVarList list = List({{"SERIALN", "old"}, {"FLOW", "old"}, {"TEMPERATURE", "old"}});
+    EXPECT_FALSE(driver.ReadVars(1, list)) << sim->Log();
+    ASSERT_EQ(views.Terminal.Lines.size(), 8u);
+    EXPECT_EQ(views.Terminal.Lines[0], "-> SERIALN=??;FLOW=??;TEMPERATURE=??;");
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        EXPECT_EQ(views.Terminal.Lines[2 * attempt], "-> FLOW=??;");
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    EXPECT_EQ(list.Locate(1)->Value, "old"); // never answered: nothing stored
+    EXPECT_EQ(list.Locate(2)->Value, "21.5");
+}
+
+TEST_F(DriverLinkTest, WritesGoOneAVariableWhenPacked) {
+    Start({});
+    driver.SetPacketMode(0);
+    TOPVarList list = List({{"NETADDRESS", "9"}, {"DURATIONTIME", "30"}});
+    ASSERT_TRUE(driver.WriteVars(1, list)) << sim->Log();
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> NETADDRESS=9;", "<- NETADDRESS=9;",
+                                           "-> DURATIONTIME=30;", "<- DURATIONTIME=30;"}));
 }
 
 } // namespace

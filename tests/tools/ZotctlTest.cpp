@@ -351,3 +351,29 @@ TEST(Zotctl, HelpDocumentsEveryCommand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZotctlOnSim, PackedAndSingleReadsGiveTheSameArchiveFile) {
+    Start({"--sensors", "3", "--records", "12"});
+    TempDir dir;
+    const Texts range = {"archive", "--step", "2", "--from", "1", "--to", "12"};
+    Texts packed = range, single = range;
+    packed.insert(packed.end(), {"--pack", "--verbose", "--out", dir / "packed.daf"});
+    single.insert(single.end(), {"--verbose", "--out", dir / "single.daf"});
+    const Outcome p = Ctl(packed);
+    ASSERT_EQ(p.status, 0) << p.err;
+    const Outcome s = Ctl(single);
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(ReadText(dir / "packed.daf"), ReadText(dir / "single.daf"));
+    // The packed read needed far fewer requests for the same records.
+    const auto requests = [](const std::string& err) {
+        size_t n = 0;
+        for (size_t at = 0; (at = err.find("-> ", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    };
+    EXPECT_LT(requests(p.err) * 3, requests(s.err)) << p.err;
+}
+
+} // namespace

@@ -158,6 +158,8 @@ public:
     void SetDumpList(ILineList* list) { dumpList_ = list; }
     void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
     void SetCancelButton(ICancelControl* cancel) { cancelButton_ = cancel; }
+    // 1: one variable per request; 0: packed reads. Takes effect with the next transaction.
+    void SetPacketMode(uint8_t packetMode) { packetMode_ = packetMode; }
 
     // Asks unit for every variable of the list and stores the answers. True only when the
     // unit answered every item (a value or "@@"). Items a valid reply left unanswered are asked
