@@ -61,15 +61,8 @@ void TimeExchanges(const TimedLines& terminal, std::chrono::steady_clock::time_p
 bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
     SimProcess sim({"--baud", std::to_string(kBaud), "--delay-ms", std::to_string(kDelayMs),
                     "--sensors", "32"});
-    realTime = RealTime(0) && RealTime(sim.Pid());
     TRS232Channel channel;
-    channel.Dialog->PortNumber = sim.PortName();
-    channel.Dialog->TransferRate = std::to_string(kBaud) + " baud";
-    channel.Dialog->LatencyPeriod = "Approximately 0.25 second";
-    if (!channel.Open()) {
-        std::fprintf(stderr, "cannot open %s\n", sim.PortName().c_str());
-        return false;
-    }
+    if (!OpenPacedLine(sim, channel, realTime)) return false;
     intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
     TOpenProtocolDriver driver(&channel);
     TOPVarList warmUp;

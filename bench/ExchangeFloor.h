@@ -2,7 +2,9 @@
 // What the benchmarks of the exchange share: the paced line of the simulated unit, the floor
 // the protocol sets for one exchange, and a terminal list that notes when each line came.
 
+#include "SimProcess.h"
 #include "protocol/OpenProtocolDriver.h"
+#include "serial/RS232Channel.h"
 
 #include <chrono>
 #include <string>
@@ -18,6 +20,11 @@ inline constexpr double kPauseMs = 10;
 // Real-time scheduling for this process or the simulator, so that builds running beside the
 // benchmark do not stall the paced line; false where the system does not allow it.
 bool RealTime(pid_t pid);
+
+// Opens channel on the simulator's line at kBaud, replies waited for 0.25 s, both processes
+// scheduled in real time where allowed (realTime tells); false (with a message) when the port
+// cannot be opened.
+bool OpenPacedLine(SimProcess& sim, TRS232Channel& channel, bool& realTime);
 
 // Time on the line of this many bytes at kBaud, 10 bits a byte.
 double LineMs(int32_t bytes);

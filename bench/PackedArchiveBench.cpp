@@ -34,16 +34,9 @@ Outcome ReadArchive(uint8_t packetMode, const std::filesystem::path& file) {
     Outcome o;
     SimProcess sim({"--baud", std::to_string(kBaud), "--delay-ms", std::to_string(kDelayMs),
                     "--sensors", "3", "--records", std::to_string(kRecords)});
-    RealTime(0);
-    RealTime(sim.Pid());
     TRS232Channel channel;
-    channel.Dialog->PortNumber = sim.PortName();
-    channel.Dialog->TransferRate = std::to_string(kBaud) + " baud";
-    channel.Dialog->LatencyPeriod = "Approximately 0.25 second";
-    if (!channel.Open()) {
-        std::fprintf(stderr, "cannot open %s\n", sim.PortName().c_str());
-        return o;
-    }
+    bool realTime = false;
+    if (!OpenPacedLine(sim, channel, realTime)) return o;
     const double intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
     TOpenProtocolDriver driver(&channel, packetMode);
     TZOT zot(&driver);
