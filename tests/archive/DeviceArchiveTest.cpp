@@ -278,6 +278,23 @@ TEST(DeviceArchiveFile, FailedLoadSaysWhyAndLeavesTheStoreAsItWas) {
     }
 }
 
+// Every byte value at every position of an eight-byte word: only control codes other than tab,
+// LF and CR (and DEL) make a file binary; code page 1251 letters are text.
+TEST(DeviceArchiveFile, ControlCodesAnywhereMakeAFileNotAnArchive) {
+    TempDir dir;
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        const bool control = (code < 0x20 && c != '\t' && c != '\n' && c != '\r') || code == 0x7F;
+        for (size_t offset = 0; offset < 10; ++offset) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " at " << offset);
+            WriteBytes(dir / "a.daf", "A  \r\n" + std::string(offset, 'v') + c + "w\r\n");
+            TDeviceArchive archive;
+            std::string why;
+            ASSERT_EQ(archive.LoadFromFile(dir / "a.daf", &why), !control) << why;
+        }
+    }
+}
+
 // A save that cannot be carried out leaves the old file as it was.
 TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
     struct Case {

@@ -78,18 +78,27 @@ std::string_view CaptionOf(std::string_view line) {
     return space == std::string_view::npos ? std::string_view() : TrimLeft(line.substr(space + 1));
 }
 
+bool IsControlCode(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
+}
+
 // Whether the bytes hold a control code other than tab, LF and CR (DEL included): an archive
-// file is text, and binary data almost always holds them. Written without branches so that
-// the compiler can look at many bytes at once.
+// file is text, and binary data almost always holds them. Looks at eight bytes at a time and
+// byte by byte only at the few words that hold a code below a space (the line ends) or DEL.
 bool HasControlCodes(const char* begin, const char* end) {
-    constexpr unsigned TextCodes = (1u << '\t') | (1u << '\n') | (1u << '\r');
-    bool found = false;
-    for (const char* p = begin; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        found |= (c < 0x20) & (((TextCodes >> (c & 31)) & 1u) == 0);
-        found |= c == 0x7F;
+    constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+    // Non-zero exactly when some byte of the word is below n (n at most 128).
+    auto hasBelow = [](uint64_t word, uint64_t n) { return (word - Ones * n) & ~word & Highs; };
+    const char* p = begin;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((hasBelow(word, 0x20) | hasBelow(word ^ (Ones * 0x7F), 1)) != 0 &&
+            std::any_of(p, p + 8, IsControlCode))
+            return true;
     }
-    return found;
+    return std::any_of(p, end, IsControlCode);
 }
 
 EFileFormatError TooLarge() {
