@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -555,8 +556,14 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName, std::string* why)
         loaded.layouts_.emplace_back();
         for (const TOPVarListItem& item : loaded.titles_->Items())
             loaded.layouts_.back().push_back(item.Name);
+        // Short lines cost more memory than their bytes (a record's entry and one end per
+        // field): records beyond what twice the largest file's size holds are refused.
+        const size_t maxRecords =
+            std::min<size_t>(std::numeric_limits<int32_t>::max(),
+                             2 * MaxArchiveFileSize / (sizeof(Record) + 4 * (columns + 1)));
         // Reserve from the file's size so the store grows without copying itself.
-        const size_t lineGuess = static_cast<size_t>(info.st_size) / (positions.Length() + 2) + 1;
+        const size_t lineGuess =
+            std::min(static_cast<size_t>(info.st_size) / (positions.Length() + 2) + 1, maxRecords);
         loaded.texts_.reserve(static_cast<size_t>(info.st_size));
         loaded.ends_.reserve(lineGuess * (columns + 1));
         loaded.records_.reserve(lineGuess);
@@ -564,6 +571,10 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName, std::string* why)
         const std::vector<std::string_view> noQualifier(1);
         std::vector<std::string_view> fields;
         for (; more; more = reader.Next(line)) {
+            if (loaded.records_.size() == maxRecords)
+                throw EFileFormatError("more than " + std::to_string(maxRecords) +
+                                       " records, the most loaded for " + std::to_string(columns) +
+                                       " columns");
             if (positions.Fit(line)) {
                 loaded.AppendPieces(line, positions.Bounds());
                 continue;
