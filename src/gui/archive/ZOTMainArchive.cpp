@@ -76,7 +76,7 @@ void TMainForm::RunReadArchive() {
         archive.SetReferenceVarList(*FDevice->ArchiveReferenceVarList);
         FArchiveView->SetReference(*FDevice->ArchiveVarList, *FDevice->ArchiveReferenceVarList);
         FArchiveView->ShowArchive(archive, asked);
-        if (archive.Count() < asked) {
+        if (!read || archive.Count() < asked) {
             const QString told =
                 RecordsReadText(archive.Count(), asked) + ". На странице показан неполный архив.";
             if (read)
