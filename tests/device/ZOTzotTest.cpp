@@ -403,6 +403,7 @@ TEST_F(ZOTOnSim, ArchiveRangesAndProgress) {
         for (int32_t r = 0; r < zot.Archive->Count(); ++r)
             qualifiers.emplace_back(zot.Archive->Qualifier(r, 1));
         EXPECT_EQ(qualifiers, c.qualifiers);
+        EXPECT_EQ(zot.ArchiveRecordsAsked(), static_cast<int32_t>(c.qualifiers.size()));
         EXPECT_EQ(bar.positions, c.positions);
         EXPECT_EQ(NamesOf(*zot.Archive->TitleVarList()), (Texts{"DATETIME", "S001_VALUE"}));
         channel.Close();
@@ -431,6 +432,7 @@ TEST_F(ZOTOnSim, ArchiveRecordFailingPartWayEndsTheRead) {
     columns.AddVar("FLOW", "", "");
     EXPECT_FALSE(zot.ReadArchive(1, 1, columns, 10));
     EXPECT_EQ(zot.Archive->Count(), 3);
+    EXPECT_EQ(zot.ArchiveRecordsAsked(), 10);
 }
 
 TEST_F(ZOTOnSim, CancelledArchiveReadKeepsTheRecordsRead) {
@@ -459,6 +461,7 @@ TEST_F(ZOTOnSim, CancelledArchiveReadKeepsTheRecordsRead) {
         if (c.columns == 2) columns.AddVar("FLOW", "", "");
         EXPECT_TRUE(zot.ReadArchive(1, 1, columns, 10));
         EXPECT_EQ(zot.Archive->Count(), c.records);
+        EXPECT_EQ(zot.ArchiveRecordsAsked(), 10);
         driver.SetCancelButton(nullptr);
         channel.Close();
     }

@@ -178,6 +178,7 @@ bool TZOT::ReadArchiveRecord(const TOPVarList& columns, int32_t number,
 }
 
 bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, int32_t last) {
+    archiveRecordsAsked_ = 0;
     try {
         Archive->Clear();
         Archive->SetTitleVarList(columns);
@@ -187,6 +188,7 @@ bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, i
         first = std::min(first, archiveRecordCount_);
         last = std::max(last, first);
         last = std::min(last, archiveRecordCount_);
+        archiveRecordsAsked_ = static_cast<int32_t>((int64_t{last} - first) / step + 1);
 
         std::unique_ptr<TOPVarList> record;
         for (int64_t k = first; k <= last; k += step) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     } catch (const ECtlUsage& e) {
         std::cerr << "zotctl: " << e.what() << '\n';
         return 2;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "zotctl: not enough memory for the command\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "zotctl: " << e.what() << '\n';
         return 1;
