@@ -49,8 +49,15 @@ Outcome ReadArchive(uint8_t packetMode, const std::filesystem::path& file) {
     TimedLines terminal;
     driver.SetTerminalList(&terminal);
     const auto start = std::chrono::steady_clock::now();
-    o.ok = zot.ReadArchive(1, 1, *zot.ArchiveVarList, kRecords) &&
-           zot.Archive->Count() == kRecords && zot.Archive->SaveToFile(file.string());
+    const bool read = zot.ReadArchive(1, 1, *zot.ArchiveVarList, kRecords);
+    o.ok = read && zot.Archive->Count() == kRecords && zot.Archive->SaveToFile(file.string());
+    if (!o.ok) {
+        std::fprintf(stderr, "packet mode %d: read %s, %d records, save %s\n", packetMode,
+                     read ? "done" : "failed", zot.Archive->Count(), read ? "failed" : "not tried");
+        for (size_t i = terminal.Lines.size() > 8 ? terminal.Lines.size() - 8 : 0;
+             i < terminal.Lines.size(); ++i)
+            std::fprintf(stderr, "  %s\n", terminal.Lines[i].second.c_str());
+    }
     o.measuredMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (size_t i = 0; i + 1 < terminal.Lines.size(); i += 2) {

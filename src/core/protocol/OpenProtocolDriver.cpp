@@ -100,8 +100,14 @@ bool ParseFrame(std::span<const uint8_t> received, ProtocolPacket& packet) {
 TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t to,
                        ProtocolPacket& reply) {
     bool otherAddresses = false, incomplete = false;
-    for (size_t at = 0; at + kPayloadOffset <= received.size(); ++at) {
+    for (size_t at = 0; at < received.size(); ++at) {
         const auto rest = received.subspan(at);
+        // The received bytes end in the first bytes of a header of ours (a lone last byte
+        // counts only when it is all that came): still coming in.
+        if (rest.size() < static_cast<size_t>(kPayloadOffset)) {
+            incomplete |= rest[0] == to && (rest.size() >= 2 ? rest[1] == from : at == 0);
+            continue;
+        }
         ProtocolPacket frame;
         if (!ParseFrame(rest, frame)) {
             // A header of ours whose frame goes on past the bytes received: still coming in.
@@ -116,6 +122,7 @@ TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t 
             return TReplySearch::Found;
         }
         otherAddresses = true;
+        at += FrameLength(frame.Length) - 1; // a whole frame for someone else
     }
     if (incomplete) return TReplySearch::Incomplete;
     return otherAddresses ? TReplySearch::WrongAddresses : TReplySearch::BadCheckValue;

@@ -67,9 +67,10 @@ enum class TReplySearch { Found, Incomplete, BadCheckValue, WrongAddresses };
 
 // Looks for a reply from `from` to `to` in the bytes received: the first offset where a frame
 // with valid check values and those addresses starts. Bytes before it are line noise, such as
-// the tail of an earlier reply. Without one: Incomplete when a valid header of such a reply
-// announces more bytes than arrived, else WrongAddresses when some valid frame was there with
-// other addresses, else BadCheckValue; reply is then left as it was.
+// the tail of an earlier reply. Without one: Incomplete when such a reply may still be coming
+// in (the received bytes end in the first bytes of its header, or its valid header announces
+// more bytes than arrived), else WrongAddresses when some valid frame was there with other
+// addresses, else BadCheckValue; reply is then left as it was.
 TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t to,
                        ProtocolPacket& reply);
 
