@@ -122,6 +122,7 @@ TEST_F(ReadStateTest, SensorTableReadPartWayCannotBeWritten) {
     ASSERT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->Cell(3, 1), "9"); // count, then ACTIVE, NETADDRESS, CHANNEL, PARAMETR
     EXPECT_EQ(grid->Cell(5, 1), "");  // POSITION did not come
+    EXPECT_EQ(grid->Cell(7, 1), "");  // nor STATUS: no "00" for it
     EXPECT_EQ(grid->Cell(3, 2), "");
     EXPECT_EQ(Mark(), NotAnswered);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
@@ -163,14 +164,17 @@ TEST_F(ReadStateTest, AccessChangeLeavesNothingToWriteUntilARead) {
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
 }
 
-// A confirmed port settings window means another line: what was read before is not written.
+// A confirmed port settings window means another line: what was read before is not written,
+// and a page that shows an incomplete read still says so.
 TEST_F(ReadStateTest, PortSettingsChangeLeavesNothingToWrite) {
-    StartOn();
+    StartOn({"--fault", "no-reply", "--after", "4"}); // the network group's four, then nothing
     Select(spNet);
     ASSERT_TRUE(Form->DispatchButton->isEnabled());
+    Select(spCommon);
+    ASSERT_EQ(Mark(), NotAnswered);
     ConfirmPortSettings([](QWidget*) {});
     EXPECT_EQ(MessagesShown(), 0);
-    EXPECT_FALSE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(Mark(), NotAnswered);
     EXPECT_EQ(Form->GroupRead(spNet), TGroupRead::None);
     const int lines = Form->CommTerminalLB->count();
     Form->RunAction(acWriteNetSettings);

@@ -335,6 +335,7 @@ void TMainForm::RunReadSubPage(int subPage) {
 }
 
 void TMainForm::Page1PageControlChange() {
+    ShowReadState();
     repaint();
     RunReadSubPage(Page1PageControl->currentIndex());
 }

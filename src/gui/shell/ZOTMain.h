@@ -185,7 +185,7 @@ private:
     // that every value of the group was answered.
     TGroupRead RunGroupRead(const std::function<bool()>& read);
     void SetGroupRead(int subPage, TGroupRead state);
-    // A new port or unit number: no group holds values of a read from it.
+    // A new port or unit number: no group holds values of a complete read from it.
     void ForgetGroupReads();
     // "Записать в прибор" writes only a group read completely and not invalidated since.
     bool GroupWritable(int subPage) const;

@@ -33,8 +33,10 @@ void TMainForm::SetGroupRead(int subPage, TGroupRead state) {
     ShowReadState();
 }
 
+// A read that did not complete stays named as such: its values are still on the page.
 void TMainForm::ForgetGroupReads() {
-    FGroupRead.fill(TGroupRead::None);
+    for (TGroupRead& state : FGroupRead)
+        if (state == TGroupRead::Complete) state = TGroupRead::None;
     ShowReadState();
 }
 

@@ -39,6 +39,7 @@ TSensorGrid* PlaceGrid(QWidget* page, TSensorGrid* grid) {
 } // namespace
 
 std::string SensorStatusText(const std::string& value) {
+    if (TrimBlanks(value).empty()) return {};
     int32_t status = 0;
     if (!TryStrToInt(value, status)) status = 0;
     return ByteToHex(static_cast<uint8_t>(status & 0xFF), true);
