@@ -447,10 +447,9 @@ void TMainForm::RunGeneralRead(unsigned char action) {
     TOPVarList& list = common ? CommonList() : NetList();
     for (TOPVarListItem& item : list.Items())
         item.Value.clear();
-    const TGroupRead read = RunGroupRead(
-        [&] { return common ? FDevice->ReadCommonParams() : FDevice->ReadNetSettings(); });
+    RunGroupRead(common ? spCommon : spNet,
+                 [&] { return common ? FDevice->ReadCommonParams() : FDevice->ReadNetSettings(); });
     WaitWindow->hide();
-    SetGroupRead(common ? spCommon : spNet, read);
     if (common)
         ShowCommonParams();
     else
@@ -501,12 +500,13 @@ void TMainForm::RunAbout() {
     AboutForm->exec();
 }
 
-// After a failed action no progress window stays on screen and the driver moves the
-// one-bar window's bar again.
+// After a failed action no progress window stays on screen, the driver moves the one-bar
+// window's bar again, and the write button follows what the model now holds.
 void TMainForm::HideProgressWindows() {
     FReadCancel->Disarm();
     WaitWindow->hide();
     WaitWindow2Btn->hide();
     FDriver->SetProgressBar(FWaitBar.get());
     FDriver->SetCancelButton(nullptr);
+    ShowReadState();
 }

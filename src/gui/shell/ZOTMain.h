@@ -181,10 +181,9 @@ private:
     void HideProgressWindows();
 
     // Group reads and what may be written (ZOTMainReads.cpp).
-    // Runs a read of the model with the progress window's cancel armed; true from read means
-    // that every value of the group was answered.
-    TGroupRead RunGroupRead(const std::function<bool()>& read);
-    void SetGroupRead(int subPage, TGroupRead state);
+    // Runs a read of the sub-page's group with the progress window's cancel armed and keeps
+    // what it gave; true from read means that every value of the group was answered.
+    void RunGroupRead(int subPage, const std::function<bool()>& read);
     // A new port or unit number: no group holds values of a complete read from it.
     void ForgetGroupReads();
     // "Записать в прибор" writes only a group read completely and not invalidated since.

@@ -18,18 +18,17 @@ const QString ReadCancelled = "Чтение отменено — значени�
 
 } // namespace
 
-TGroupRead TMainForm::RunGroupRead(const std::function<bool()>& read) {
+// Until the read ends the group counts as incomplete, also when an error ends it.
+void TMainForm::RunGroupRead(int subPage, const std::function<bool()>& read) {
+    FGroupRead.at(subPage) = TGroupRead::Incomplete;
     FReadCancel->Arm();
     FDriver->SetCancelButton(FReadCancel.get());
     const bool complete = read();
     FReadCancel->Disarm();
     FDriver->SetCancelButton(nullptr);
-    if (complete) return TGroupRead::Complete;
-    return FDriver->Cancelled() ? TGroupRead::Cancelled : TGroupRead::Incomplete;
-}
-
-void TMainForm::SetGroupRead(int subPage, TGroupRead state) {
-    FGroupRead.at(subPage) = state;
+    FGroupRead.at(subPage) = complete               ? TGroupRead::Complete
+                             : FDriver->Cancelled() ? TGroupRead::Cancelled
+                                                    : TGroupRead::Incomplete;
     ShowReadState();
 }
 

@@ -174,14 +174,13 @@ void TMainForm::RunSensorRead(unsigned char action) {
                         : action == acReadSensorCoefs ? spSensorCoefs
                                                       : spSensorData;
     bool counted = false;
-    const TGroupRead read = RunGroupRead([&] {
+    RunGroupRead(subPage, [&] {
         counted = action == acReadSensorSetup   ? FDevice->ReadSensorSetup()
                   : action == acReadSensorCoefs ? FDevice->ReadSensorCoefs()
                                                 : FDevice->ReadSensorData();
         return counted && FDevice->TableReadComplete();
     });
     WaitWindow->hide();
-    SetGroupRead(subPage, read);
     const TSensorTable table = subPage == spSensors       ? SetupTable()
                                : subPage == spSensorCoefs ? CoefTable()
                                                           : DataTable();
