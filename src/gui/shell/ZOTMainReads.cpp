@@ -3,7 +3,6 @@
 // back to the unit; a read that did not complete is named on the status bar.
 #include "shell/ZOTMain.h"
 
-#include "device/ZOTzot.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "shell/ReadCancel.h"
 
