@@ -216,6 +216,25 @@ TEST_F(ZOTOnSim, WritesTheGeneralGroupWholeWithTheClock) {
     EXPECT_EQ(ValueOf(*zot.CommonVarList, "DURATIONTIME"), "45");
 }
 
+TEST_F(ZOTOnSim, ClockIsWrittenAloneAndTakesTheUnitsAnswer) {
+    Start({});
+    std::string clock = "05/11/2001 13.07.09";
+    ASSERT_TRUE(zot.WriteClock(clock));
+    EXPECT_EQ(terminal.Requests(), (Texts{"DATETIME=05/11/2001 13.07.09;"}));
+    EXPECT_EQ(clock.substr(0, 16), "05/11/2001 13.07"); // the unit's clock runs on
+    for (const TOPVarListItem& item : zot.CommonVarList->Items())
+        EXPECT_EQ(item.Value, "") << item.Name; // the group is not touched
+
+    clock = "not a date"; // the unit keeps its clock and answers with it
+    ASSERT_TRUE(zot.WriteClock(clock));
+    EXPECT_EQ(clock.substr(0, 16), "05/11/2001 13.07");
+
+    sim->Stop();
+    clock = "06/11/2001 00.00.00";
+    EXPECT_FALSE(zot.WriteClock(clock));
+    EXPECT_EQ(clock, "06/11/2001 00.00.00");
+}
+
 TEST_F(ZOTOnSim, RequestsGoToTheModelsUnitNumber) {
     for (uint8_t unit : {5, 0}) {
         SCOPED_TRACE(int(unit));

@@ -83,6 +83,14 @@ bool TZOT::WriteNetSettings() {
     return Write(*NetSettingsVarList);
 }
 
+bool TZOT::WriteClock(std::string& dateTime) {
+    TOPVarList clock;
+    clock.AddVar(CommonVarList->Locate(0)->Name, "", dateTime); // DATETIME
+    if (!Write(clock)) return false;
+    dateTime = clock.Locate(0)->Value;
+    return true;
+}
+
 // ---- Sensor tables ----
 
 int32_t TZOT::ReadSensorCount() {

@@ -48,6 +48,9 @@ public:
     bool WriteCommonParams();
     bool ReadNetSettings();
     bool WriteNetSettings();
+    // Sets the unit's clock: DATETIME alone is sent, and dateTime becomes the text the unit
+    // answered with. The general group is left as it is.
+    bool WriteClock(std::string& dateTime);
 
     // Sensor tables: each read reads NUMOFSENSORS first (false when that fails; a count that
     // is not an integer throws EConvertError to the caller), rebuilds its table and reads it,

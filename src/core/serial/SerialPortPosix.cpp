@@ -191,6 +191,8 @@ public:
 
     bool PurgeInput() override { return tcflush(Fd, TCIFLUSH) == 0; }
 
+    bool HungUp() override { return WaitReady(Fd, POLLIN, NowNs()) == TWait::HungUp; }
+
     bool Write(const uint8_t* buffer, uint32_t count, uint32_t& written) override {
         written = 0;
         const int64_t end = TotalEnd(NowNs(), Timeouts.WriteTotalTimeoutMultiplier,

@@ -68,8 +68,7 @@ TComPropertiesWindow::TComPropertiesWindow()
     btOK->setDefault(true);
     btCancel = new QPushButton("Cancel", this);
     btCancel->setObjectName("btCancel");
-    btCancel->setGeometry(107, 192, 147, 27);
-    btCancel->setAutoDefault(false);
+    btCancel->setGeometry(107, 192, 147, 27); // Enter with the focus on it cancels
     StopBitCBox = AddField("StopBitCBox", "Кол-во стоп-битов", 7, 65, 111, Texts(kStopBitsTexts));
     ParitetCBox = AddField("ParitetCBox", "Четность", 143, 65, 111, Texts(kParitetTexts));
     PeriodCBox = AddField("PeriodCBox", "Время допустимой задержки на приеме", 7, 107, 247,
@@ -91,10 +90,11 @@ QComboBox* TComPropertiesWindow::AddField(const char* name, const QString& label
     auto* box = new QComboBox(this);
     box->setObjectName(name);
     box->setEditable(true);
+    box->setCompleter(nullptr); // typed text stays exactly as typed
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setGeometry(left, top, width, 21);
-    // Enter in a field confirms the window, as the OK button does.
+    // Enter in a field confirms the window, as the OK button (the default) does.
     connect(box->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
     return box;
 }
