@@ -181,8 +181,11 @@ TEST_F(ZotctlOnSim, WriteKeepsTheItemsNotNamed) {
 TEST_F(ZotctlOnSim, SyncClockSetsTheUnitsClock) {
     Start({});
     ASSERT_EQ(Ctl({"write", "common", "DATETIME=05/11/2001 13.07.09"}).status, 0);
-    const Outcome o = Ctl({"sync-clock"});
+    const Outcome o = Ctl({"--verbose", "sync-clock"});
     ASSERT_EQ(o.status, 0) << o.err;
+    const Texts sent = Lines(o.err);
+    ASSERT_EQ(sent.size(), 2u) << o.err; // the clock alone: one request, one reply
+    EXPECT_EQ(sent[0].rfind("-> DATETIME=", 0), 0u) << sent[0];
     const Texts lines = Lines(o.out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(
