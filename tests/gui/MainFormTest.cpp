@@ -379,3 +379,42 @@ TEST_F(MainFormOnUnit, TerminalAndDumpFillAndClearSeparately) {
 }
 
 } // namespace
+
+namespace {
+
+// The requests the terminal list shows, in order.
+std::vector<QString> Requests(const TMainForm& form) {
+    std::vector<QString> sent;
+    for (int i = 0; i < form.CommTerminalLB->count(); ++i)
+        if (form.CommTerminalLB->item(i)->text().startsWith("-> "))
+            sent.push_back(form.CommTerminalLB->item(i)->text());
+    return sent;
+}
+
+TEST_F(MainFormOnUnit, PackedExchangeIsAnOptionRememberedPerUser) {
+    StartOn({"--set", "SERIALN=123456", "--set", "FLOW=12.34"});
+    EXPECT_FALSE(Form->PackedExchangeItem->isChecked()); // off until the operator turns it on
+    ReadAgain();
+    EXPECT_EQ(Requests(*Form).size(), 9u); // one variable a request
+
+    Form->PackedExchangeItem->trigger();
+    Form->CommTerminalLB->clear();
+    ReadAgain();
+    const std::vector<QString> packed = Requests(*Form);
+    ASSERT_EQ(packed.size(), 1u);
+    EXPECT_TRUE(packed[0].startsWith("-> DATETIME=??;SERIALN=??;")) << packed[0].toStdString();
+    EXPECT_EQ(Form->NumPanel->text(), "123456");
+    EXPECT_EQ(Form->ValuePanel1->text(), "12.34");
+    EXPECT_TRUE(Form->DispatchButton->isEnabled());
+
+    // A new start of the program keeps the choice.
+    Form.reset();
+    Start();
+    EXPECT_TRUE(Form->PackedExchangeItem->isChecked());
+    Form->PackedExchangeItem->trigger();
+    Form.reset();
+    Start();
+    EXPECT_FALSE(Form->PackedExchangeItem->isChecked());
+}
+
+} // namespace

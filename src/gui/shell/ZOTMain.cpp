@@ -13,6 +13,7 @@
 #include "shell/RadioGroup.h"
 #include "shell/ReadCancel.h"
 #include "shell/TransferWaitWindow2.h"
+#include "shell/UserSettings.h"
 #include "shell/ZOTAbout.h"
 #include "shell/ZOTWaitWindow.h"
 
@@ -105,6 +106,7 @@ TMainForm::TMainForm(QWidget* parent)
     FDriver->SetDumpList(FDumpLines.get());
     FDriver->SetProgressBar(FWaitBar.get());
     FDriver->SetCancelButton(nullptr);
+    FDriver->SetPacketMode(PackedExchangeItem->isChecked() ? 0 : 1);
     FReadCancel = std::make_unique<TReadCancel>(WaitWindow);
     // 7-8. Device model on the driver, unit number 1.
     FDevice = std::make_unique<TZOT>(FDriver.get());
@@ -177,6 +179,9 @@ void TMainForm::BuildMenu() {
     settings->addAction("&Номер прибора");
     settings->addSeparator();
     RS2321 = settings->addAction("Н&астройки RS-232");
+    PackedExchangeItem = settings->addAction("Пакетный обмен");
+    PackedExchangeItem->setCheckable(true);
+    PackedExchangeItem->setChecked(LoadPackedExchange());
     N2 = menuBar()->addAction("&Уровень доступа");
     N9 = menuBar()->addAction("&О программе");
 }
@@ -284,6 +289,11 @@ void TMainForm::ArrangeControls() {
 void TMainForm::ConnectHandlers() {
     connect(N4, &QAction::triggered, this, [this] { RunAction(acExit); });
     connect(RS2321, &QAction::triggered, this, [this] { RunAction(acPortSettings); });
+    // Taken by the next command: no transaction runs while the menu is in use.
+    connect(PackedExchangeItem, &QAction::toggled, this, [this](bool packed) {
+        SavePackedExchange(packed);
+        FDriver->SetPacketMode(packed ? 0 : 1);
+    });
     connect(N2, &QAction::triggered, this, [this] { RunAction(acAccessLevel); });
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);

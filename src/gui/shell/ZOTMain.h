@@ -109,10 +109,11 @@ public:
     void ShowNetSettings();
 
     // Menu.
-    QAction* N4;     // "&Выход"
-    QAction* RS2321; // "Н&астройки RS-232"
-    QAction* N2;     // "&Уровень доступа"
-    QAction* N9;     // "&О программе"
+    QAction* N4;                 // "&Выход"
+    QAction* RS2321;             // "Н&астройки RS-232"
+    QAction* PackedExchangeItem; // "Пакетный обмен", checkable, remembered per user
+    QAction* N2;                 // "&Уровень доступа"
+    QAction* N9;                 // "&О программе"
 
     // Toolbar.
     QToolBar* MainToolBar;
