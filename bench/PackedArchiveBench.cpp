@@ -1,4 +1,4 @@
-// Archive read of 200 records x 10 columns from the simulated unit pacing its line at 9600 baud,
+// Archive read of 200 records x 10 columns (two sensors) from the simulated unit pacing its line at 9600 baud,
 // packed and one variable a request side by side: times, exchanges, each beside its floor,
 // and whether both give the same archive file.
 #include "ExchangeFloor.h"
@@ -33,7 +33,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 Outcome ReadArchive(uint8_t packetMode, const std::filesystem::path& file) {
     Outcome o;
     SimProcess sim({"--baud", std::to_string(kBaud), "--delay-ms", std::to_string(kDelayMs),
-                    "--sensors", "3", "--records", std::to_string(kRecords)});
+                    "--sensors", "2", "--records", std::to_string(kRecords)});
     TRS232Channel channel;
     bool realTime = false;
     if (!OpenPacedLine(sim, channel, realTime)) return o;
