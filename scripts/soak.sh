@@ -22,7 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-unit=(--sensors 2 --records 60 --seed 7)
+# The connected sensors' VALUE and STATUS change over time in the simulator: pinned here.
+unit=(--sensors 2 --records 60 --seed 7 --set S001_VALUE=29.49 --set S002_VALUE=25.69
+      --set S001_STATUS=0 --set S002_STATUS=0)
 commands=("read sensors" "read coefs"
           "archive --from 1 --to 12 --columns DATETIME,FLOW,S001_VALUE,S002_VALUE --out @OUT@")
 kinds=(no-reply bad-check swap split garbage late hangup)
