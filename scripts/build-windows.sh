@@ -24,6 +24,6 @@ cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/n
 cmake --build "$native" --target zotsim -j"$(nproc)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$gtest/install" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest/install/lib/cmake/GTest" \
   -DZOT_BUILD_GUI=OFF -DZOT_NATIVE_ZOTSIM="$native/src/tools/zotsim/zotsim" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
