@@ -3,6 +3,8 @@
 #                [LABELS <labels...>] [TIMEOUT <seconds>] [GUI] [OWN_MAIN])
 # Tests get the fixture folder and the simulator's path in their environment;
 # GUI tests also run on Qt's offscreen platform. OWN_MAIN: the sources bring their own main().
+# A Windows build runs its tests under Wine (the toolchain's emulator): paths of the build
+# machine reach them as drive Z:, and the simulator is the Linux one (ZOT_NATIVE_ZOTSIM).
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -16,13 +18,19 @@ function(zot_add_test)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
-  set(env "ZOT_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
-  if(TARGET zotsim)
+  set(host "")
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(host "Z:")
+  endif()
+  set(env "ZOT_FIXTURES=${host}${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(ZOT_NATIVE_ZOTSIM)
+    list(APPEND env "ZOTSIM=${ZOT_NATIVE_ZOTSIM}")
+  elseif(TARGET zotsim)
     list(APPEND env "ZOTSIM=$<TARGET_FILE:zotsim>")
     add_dependencies(${T_NAME} zotsim)
   endif()
   if(TARGET zotctl)
-    list(APPEND env "ZOTCTL=$<TARGET_FILE:zotctl>")
+    list(APPEND env "ZOTCTL=${host}$<TARGET_FILE:zotctl>")
     add_dependencies(${T_NAME} zotctl)
   endif()
   set(labels ${T_LABELS})

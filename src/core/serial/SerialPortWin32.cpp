@@ -46,9 +46,10 @@ public:
     }
 
     // Only rate, byte size, parity and stop bits change; flow control, the DTR and RTS control
-    // modes and the special characters are written back as the port reported them.
+    // modes and the special characters are written back as the port reported them. A rate
+    // below 1 is refused here, as on Linux, rather than passed on as a huge unsigned number.
     bool SetState(const TPortConfig& config) override {
-        if (!HaveReported) return false;
+        if (!HaveReported || config.BaudRate <= 0) return false;
         DCB dcb = Reported;
         dcb.BaudRate = static_cast<DWORD>(config.BaudRate);
         dcb.ByteSize = config.ByteSize;
