@@ -55,9 +55,8 @@ int main() {
             return 1;
         }
         const TCommTimeouts& t = channel.Properties->Timeouts;
-        double set = c.burst
-                         ? t.ReadIntervalTimeout
-                         : t.ReadTotalTimeoutMultiplier * 266.0 + t.ReadTotalTimeoutConstant;
+        double set = c.burst ? t.ReadIntervalTimeout
+                             : t.ReadTotalTimeoutMultiplier * 266.0 + t.ReadTotalTimeoutConstant;
         std::vector<double> ms;
         for (int i = 0; i < kRuns; ++i) {
             double m = Measure(channel, *line, c.burst);
