@@ -45,7 +45,7 @@ void InitPreDefault();
 void SetPreDefault(std::string programDir, std::string currentDir,
                    std::unique_ptr<TPlatformInfo> platformInfo);
 
-// Folder of the executable with the path separator appended ("\\" on Windows, "/" on Linux).
+// Folder of the executable with the path separator appended ("\" on Windows, "/" on Linux).
 // Set up on first use if InitPreDefault was not called.
 const std::string& ProgramDir();
 // Working folder at start-up with the path separator appended.
