@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the core, zotctl.exe, zotsim.exe, the Windows tests and the benchmarks into
 # build-win/ (or $ZOT_WIN_BUILD_DIR) with mingw-w64; installs what it needs first. The
-# simulator the Windows tests talk to is the Linux one, built into build/ (or $ZOT_BUILD_DIR).
+# simulator the Windows tests talk to is the Linux one, built into build/ (or $ZOT_BUILD_DIR)
+# with the null-modem cable they serve zotsim.exe on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZOT_WIN_BUILD_DIR:-$root/build-win}
@@ -19,11 +20,12 @@ if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$gtest/build" >/dev/null
 fi
 
-# The Linux simulator, which the tests run on a pseudo-terminal mapped as a COM port.
+# The Linux simulator, which the tests run on a pseudo-terminal mapped as a COM port, and the
+# virtual null-modem cable on which they run the Windows one.
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" --target zotsim -j"$(nproc)"
+cmake --build "$native" --target zotsim nullmodem -j"$(nproc)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGTest_DIR="$gtest/install/lib/cmake/GTest" \
-  -DZOT_BUILD_GUI=OFF -DZOT_NATIVE_ZOTSIM="$native/src/tools/zotsim/zotsim" "$@" >/dev/null
+  -DZOT_BUILD_GUI=OFF -DZOT_NATIVE_BUILD_DIR="$native" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

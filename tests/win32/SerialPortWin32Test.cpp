@@ -1,6 +1,7 @@
 // The Win32 port layer on a simulated unit: zotsim's pseudo-terminal mapped as a COM port
 // numbered from 10 up, so every open here also goes through the "\\.\COMn" name.
 #include "SimProcess.h"
+#include "UnitLine.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "serial/COMResource.h"
 #include "serial/ComResourceSetup.h"
@@ -25,25 +26,6 @@ template <class F> double ElapsedMs(F&& f) {
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
-}
-
-std::unique_ptr<TSerialPort> RawPort(const std::string& name, const TCommTimeouts& timeouts) {
-    auto port = TSerialPort::Open(name);
-    TPortConfig config;
-    if (!port || !port->GetState(config)) return nullptr;
-    config.BaudRate = 9600;
-    if (!port->SetState(config) || !port->SetTimeouts(timeouts)) return nullptr;
-    return port;
-}
-
-// Sends a read request for NETADDRESS to unit 1.
-void Ask(TSerialPort& port) {
-    ProtocolPacket request;
-    ASSERT_TRUE(MakeTextPacket(PCAddress, DefaultUnitAddress, "NETADDRESS=??;", request));
-    std::vector<uint8_t> frame = BuildFrame(request);
-    uint32_t written = 0;
-    ASSERT_TRUE(port.Write(frame.data(), static_cast<uint32_t>(frame.size()), written));
-    ASSERT_EQ(written, frame.size());
 }
 
 // Bytes of the unit's reply to that request, as a first exchange finds them.

@@ -1,99 +1,20 @@
 // zotctl.exe end to end under Windows: run as a child process against the simulated unit.
 #include "SimProcess.h"
+#include "WinProcess.h"
 #include "serial/SerialPorts.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// One argument of a Windows command line, quoted so that the C runtime reads it back as is.
-std::string Quoted(const std::string& arg) {
-    std::string q = "\"";
-    size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        q.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        q += c;
-    }
-    q.append(backslashes * 2, '\\');
-    return q + "\"";
-}
-
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("zotctl-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n_++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-    static inline int n_ = 0;
-};
-
-struct Outcome {
-    DWORD status = 255;
-    std::string out, err;
-};
-
-HANDLE Inheritable(const std::string& path) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Runs zotctl.exe with the arguments, its output caught in files.
 Outcome RunCtl(const Texts& args) {
-    TempDir dir;
     const char* program = std::getenv("ZOTCTL");
-    if (!program) return {};
-    std::string commandLine = Quoted(program);
-    for (const std::string& a : args)
-        commandLine += " " + Quoted(a);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = Inheritable(dir / "out");
-    startup.hStdError = Inheritable(dir / "err");
-    PROCESS_INFORMATION info{};
-    Outcome o;
-    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &info)) {
-        WaitForSingleObject(info.hProcess, INFINITE);
-        GetExitCodeProcess(info.hProcess, &o.status);
-        CloseHandle(info.hThread);
-        CloseHandle(info.hProcess);
-    }
-    CloseHandle(startup.hStdOutput);
-    CloseHandle(startup.hStdError);
-    o.out = ReadText(dir / "out");
-    o.err = ReadText(dir / "err");
-    return o;
+    return program ? RunProgram(program, args) : Outcome{};
 }
 
 // Lines of standard output or error, which are text on Windows: each ends with CR LF.
