@@ -1,10 +1,9 @@
 // Serial port on Windows: the Win32 communications calls on a handle opened for synchronous
 // input and output. The platform times reads and writes itself from COMMTIMEOUTS.
 #include "serial/SerialPort.h"
+#include "serial/SerialPorts.h"
 
 #include <windows.h>
-
-#include <cctype>
 
 namespace {
 
@@ -100,23 +99,12 @@ private:
     bool HaveReported = false;
 };
 
-// "COM" followed by a number from 1 without a leading zero, letters in any case.
-bool IsComName(const std::string& name) {
-    if (name.size() < 4 || name.size() > 7) return false;
-    for (int i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return false;
-    if (name[3] < '1' || name[3] > '9') return false;
-    for (size_t i = 4; i < name.size(); ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    return true;
-}
-
 } // namespace
 
 // "COMn" goes through the device namespace, where COM10 and above are found too (the plain
 // name reaches only COM1 to COM9); any other name, "\\.\..." included, is used as it stands.
 std::string TSerialPort::DevicePath(const std::string& name) {
-    return IsComName(name) ? "\\\\.\\" + name : name;
+    return ComNumber(name) ? "\\\\.\\" + name : name;
 }
 
 std::unique_ptr<TSerialPort> TSerialPort::Open(const std::string& name) {

@@ -24,3 +24,16 @@ void SortPortNames(std::vector<std::string>& names) {
     });
     names.erase(std::unique(names.begin(), names.end()), names.end());
 }
+
+unsigned ComNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 7) return 0;
+    for (int i = 0; i < 3; ++i)
+        if ((name[i] & ~0x20) != "COM"[i]) return 0;
+    if (name[3] < '1' || name[3] > '9') return 0;
+    unsigned n = 0;
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        n = n * 10 + static_cast<unsigned>(name[i] - '0');
+    }
+    return n;
+}

@@ -11,6 +11,10 @@
 // SortPortNames, without repeats.
 std::vector<std::string> ListSerialPorts();
 
+// The n of a "COMn" port name (n from 1, no leading zero, letters in any case); 0 for any
+// other name.
+unsigned ComNumber(const std::string& name);
+
 // Sorts names by the text before their trailing number, then by that number: ttyS2 before
 // ttyS10, COM9 before COM10. Repeated names are dropped.
 void SortPortNames(std::vector<std::string>& names);
