@@ -4,6 +4,7 @@
 #include "protocol/Cp1251.h"
 #include "serial/ComResourceSetup.h"
 #include "serial/PreDefault.h"
+#include "serial/SerialPorts.h"
 
 #include "SimProcess.h"
 
@@ -363,6 +364,13 @@ TEST(Zotctl, PortThatDoesNotExist) {
                          "cannot open the port /dev/zot-no-such-port");
 }
 
+TEST(Zotctl, PortsListsThePortsPresent) {
+    const Outcome o = RunCtl({"ports"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Lines(o.out), ListSerialPorts());
+    EXPECT_EQ(o.err, "");
+}
+
 TEST(Zotctl, BadArguments) {
     TempDir dir;
     std::ofstream(dir / "bad.daf") << "A  B  \r\n1  2  3\r\n";
@@ -411,6 +419,7 @@ TEST(Zotctl, BadArguments) {
         {{"convert", dir / "huge.daf", "b.csv"},
          "huge.daf: larger than 1024 MiB, the largest archive file read"},
         {{"convert", "--port", "x", "a.daf", "b.csv"}, "--port does not apply to convert"},
+        {{"ports", "COM1"}, "ports takes no arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -451,9 +460,9 @@ TEST(Zotctl, FileThatCannotBeWrittenSaysWhy) {
 TEST(Zotctl, HelpDocumentsEveryCommand) {
     const Outcome o = RunCtl({"--help"});
     EXPECT_EQ(o.status, 0);
-    for (const char* usage :
-         {"zotctl read common|net|sensors|coefs|data|archive-info", "zotctl write common|net",
-          "zotctl sync-clock", "zotctl archive", "zotctl convert IN.daf OUT.csv", "Exit status"})
+    for (const char* usage : {"zotctl read common|net|sensors|coefs|data|archive-info",
+                              "zotctl write common|net", "zotctl sync-clock", "zotctl archive",
+                              "zotctl convert IN.daf OUT.csv", "zotctl ports", "Exit status"})
         EXPECT_NE(o.out.find(usage), std::string::npos) << usage;
 }
 

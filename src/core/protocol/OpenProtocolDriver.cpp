@@ -1,11 +1,11 @@
 #include "protocol/OpenProtocolDriver.h"
 
 #include "protocol/Filters.h"
+#include "serial/Pause.h"
 #include "serial/RS232Channel.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -281,7 +281,7 @@ bool TOpenProtocolDriver::StopRequested() {
 bool TOpenProtocolDriver::Exchange(const ProtocolPacket& request, ProtocolPacket& reply) {
     badChecksum_ = false;
     try {
-        std::this_thread::sleep_for(kPauseBeforeExchange);
+        Pause(kPauseBeforeExchange);
         Send(request);
         Receive(request, reply);
         return true;

@@ -93,11 +93,6 @@ TAtomicFileWriter::~TAtomicFileWriter() {
     }
 }
 
-void TAtomicFileWriter::Fail(const std::string& why) {
-    if (why_.empty()) why_ = why;
-    ok_ = false;
-}
-
 void TAtomicFileWriter::FailWithErrno() {
     Fail(std::strerror(errno));
 }
@@ -140,11 +135,4 @@ bool TAtomicFileWriter::Commit() {
         close(dirFd);
     }
     return true;
-}
-
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* why) {
-    TAtomicFileWriter file(path);
-    const bool ok = file.Write(bytes) && file.Commit();
-    if (!ok && why) *why = file.Why();
-    return ok;
 }
