@@ -17,7 +17,9 @@ struct TSettingsFolders {
 // platform's user configuration folder.
 TSettingsFolders CurrentSettingsFolders();
 
+// The file to read: the user's copy when the user's folder is in use and holds one.
 std::string SettingsLoadPath(const TSettingsFolders& folders, const std::string& fileName);
+// The file to write; a user's folder in use is made first when missing.
 std::string SettingsSavePath(const TSettingsFolders& folders, const std::string& fileName);
 
 // Platform part: whether this user may create files in dir; the user's configuration folder
