@@ -1,5 +1,6 @@
 # The Linux desktop side of the installation: menu entry, icon in the hicolor theme (SVG and
-# PNG sizes drawn from it), gzipped man pages (zot1c's written, the tools' from help2man), the Debian changelog and copyright.
+# PNG sizes drawn from it), gzipped man pages (zot1c's written, the tools' from help2man),
+# the changelog (changelog.gz, as a package without a Debian revision is native), copyright.
 find_program(ZOT_HELP2MAN help2man)
 find_program(ZOT_RSVG rsvg-convert)
 find_program(ZOT_GZIP gzip REQUIRED)
@@ -53,11 +54,11 @@ else()
   message(WARNING "help2man not found: no man pages for zotctl and zotsim")
 endif()
 
-set(changelog ${out}/changelog.Debian.gz)
+set(changelog ${out}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
-  COMMAND ${CMAKE_COMMAND} -E copy ${ZOT_PACKAGING_DIR}/changelog ${out}/changelog.Debian
-  COMMAND ${ZOT_GZIP} -9nf ${out}/changelog.Debian
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZOT_PACKAGING_DIR}/changelog ${out}/changelog
+  COMMAND ${ZOT_GZIP} -9nf ${out}/changelog
   DEPENDS ${ZOT_PACKAGING_DIR}/changelog VERBATIM)
 list(APPEND generated ${changelog})
 install(FILES ${changelog} ${ZOT_PACKAGING_DIR}/copyright DESTINATION ${ZOT_DOC_DIR})

@@ -6,13 +6,13 @@ set(CPACK_PACKAGE_VENDOR "ZOT-1C developers")
 set(CPACK_PACKAGE_CONTACT "ZOT-1C developers <zot1c@zot1c.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "operator's tool for the ZOT-1C flow-measurement unit")
 set(CPACK_PACKAGE_DESCRIPTION
-"With the unit on a serial port, the program zot1c (Qt 6, Russian interface) reads
-and sets the unit's parameters, clock and network settings, reads and edits the
-per-sensor tables, pulls the archive of measurement records into a table and saves
-it to files, and shows every byte exchanged. zotctl does the same from the command
-line; zotsim simulates a unit on a pseudo-terminal.
-The user must be allowed to open the serial port: on Debian, a member of the group
-dialout.")
+"With the unit on a serial port, the program zot1c (Qt 6, Russian interface)
+reads and sets the unit's parameters, clock and network settings, reads and
+edits the per-sensor tables, pulls the archive of measurement records into a
+table and saves it to files, and shows every byte exchanged. zotctl does the
+same from the command line; zotsim simulates a unit on a pseudo-terminal.
+The user must be allowed to open the serial port: on Debian, a member of the
+group dialout.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
