@@ -1,8 +1,10 @@
 # One place that registers every test with ctest.
 #   zot_add_test(NAME <target> SOURCES <files...> [LIBS <targets...>]
 #                [LABELS <labels...>] [TIMEOUT <seconds>] [GUI] [OWN_MAIN])
+#   zot_add_test(NAME <name> SCRIPT <bash script> [ARGS <arguments...>] [LABELS ...] [TIMEOUT ...])
 # Tests get the fixture folder and the simulator's path in their environment;
 # GUI tests also run on Qt's offscreen platform. OWN_MAIN: the sources bring their own main().
+# SCRIPT: one test that runs the script with bash; it passes when the script exits with 0.
 # A Windows build runs its tests under Wine (the toolchain's emulator): paths of the build
 # machine reach them as drive Z:, the simulator they talk to is the Linux one and so is the
 # null-modem cable (both from ZOT_NATIVE_BUILD_DIR); ZOTSIM_EXE is the Windows simulator.
@@ -10,14 +12,9 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 
 function(zot_add_test)
-  cmake_parse_arguments(T "GUI;OWN_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI;OWN_MAIN" "NAME;TIMEOUT;SCRIPT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
-  endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  if(NOT T_OWN_MAIN)
-    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
   set(host "")
   if(WIN32 AND CMAKE_CROSSCOMPILING)
@@ -28,19 +25,32 @@ function(zot_add_test)
     list(APPEND env "ZOTSIM=${ZOT_NATIVE_BUILD_DIR}/src/tools/zotsim/zotsim"
                     "ZOT_NULL_MODEM=${ZOT_NATIVE_BUILD_DIR}/tests/support/nullmodem"
                     "ZOTSIM_EXE=${host}$<TARGET_FILE:zotsim>")
-    add_dependencies(${T_NAME} zotsim)
   elseif(TARGET zotsim)
     list(APPEND env "ZOTSIM=$<TARGET_FILE:zotsim>")
-    add_dependencies(${T_NAME} zotsim)
   endif()
   if(TARGET zotctl)
     list(APPEND env "ZOTCTL=${host}$<TARGET_FILE:zotctl>")
-    add_dependencies(${T_NAME} zotctl)
   endif()
   set(labels ${T_LABELS})
   if(NOT labels)
     get_filename_component(labels ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
+  if(T_SCRIPT)
+    add_test(NAME ${T_NAME} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} ${T_ARGS})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
+                         ENVIRONMENT "${env}")
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  foreach(tool zotsim zotctl)
+    if(TARGET ${tool})
+      add_dependencies(${T_NAME} ${tool})
+    endif()
+  endforeach()
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     list(APPEND labels gui)

@@ -166,6 +166,40 @@ TEST_F(PortSettingsWindow, EnterActsOnTheFocusedButton) {
     EXPECT_TRUE(Window.btOK->isDefault());
 }
 
+// A port refused for want of the right to it: the window says which group to join and how,
+// below its buttons, until an open succeeds.
+TEST_F(PortSettingsWindow, TellsWhichGroupToJoinWhenThePortWasRefused) {
+    const struct {
+        TPortPermission permission;
+        QString text;
+    } cases[] = {
+        {{true, "/dev/ttyUSB0", "dialout", true, "op"},
+         "Нет прав на порт /dev/ttyUSB0. Пользователь должен состоять в группе «dialout», "
+         "владеющей устройством: sudo usermod -aG dialout op, затем выйти из системы и войти "
+         "снова."},
+        {{true, "/dev/ttyS0", "root", false, "op"},
+         "Нет прав на порт /dev/ttyS0, и группе «root» устройство тоже закрыто. Пользователь "
+         "должен состоять в группе, владеющей устройством (в Debian — «dialout»): администратор "
+         "отдаёт устройство этой группе и добавляет пользователя: sudo usermod -aG dialout op, "
+         "затем выйти из системы и войти снова."},
+    };
+    const QSize plain = Window.size();
+    auto* label = Window.findChild<QLabel*>("PermissionLabel");
+    ASSERT_NE(label, nullptr);
+    for (const auto& c : cases) {
+        Window.ShowPortPermission(c.permission);
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_FALSE(label->isHidden());
+        // The text lies below the buttons, inside the grown window.
+        EXPECT_GE(label->geometry().top(), Window.btOK->geometry().bottom());
+        EXPECT_LE(label->geometry().bottom(), Window.height());
+        EXPECT_GT(Window.height(), plain.height());
+    }
+    Window.ShowPortPermission({});
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_EQ(Window.size(), plain);
+}
+
 // The toolkit's standard buttons and dialogs speak Russian once its translations are loaded.
 TEST(QtTranslations, StandardButtonsAreRussian) {
     QTranslator translator;

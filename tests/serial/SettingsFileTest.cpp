@@ -202,12 +202,13 @@ TEST(SettingsFile, FailedSaveGivesFalseAndKeepsTheOldFile) {
              TComPropertiesDialog d;
              return d.SaveSettings("plain/" + std::string(kFile));
          }},
-        {"folder not writable",
+        {"neither the program folder nor the user's configuration folder writable",
          [](ScratchProgramDir& dir) {
              chmod(dir.Path.c_str(), 0555);
-             return InChild([] {
+             return InChild([&dir] {
                  // Root writes anywhere; an ordinary user is refused.
                  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return true;
+                 setenv("XDG_CONFIG_HOME", (dir.Path + "/config").c_str(), 1);
                  TComPropertiesDialog d;
                  return d.SaveSettings(kFile);
              });

@@ -83,8 +83,12 @@ void TComProperties::Open() {
 }
 
 void TComProperties::Configure() {
+    Permission = {};
     Handle = TSerialPort::Open(PortName);
-    if (!Handle) throw ECantOpenPort();
+    if (!Handle) {
+        Permission = PortPermission(PortName);
+        throw ECantOpenPort();
+    }
     TPortConfig config;
     if (!Handle->GetState(config)) throw ECantOpenPort();
     config.ByteSize = 8;

@@ -1,6 +1,7 @@
 #pragma once
 // The port settings record: turns the seven setting texts into an open, configured port.
 
+#include "serial/PortAccess.h"
 #include "serial/SerialPort.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     TComPropertiesDialog* Dialog = nullptr; // not owned
     bool TimeoutsApplied = false;
     int32_t CharTime = 0;
+    // Set when the last Open could not open the port for want of the user's right to it.
+    TPortPermission Permission;
 
     // Takes the write time-outs and the seven texts from Dialog, then Open.
     void ApplySettings();

@@ -2,7 +2,7 @@
 
 #include "protocol/Convert.h"
 #include "serial/AtomicFile.h"
-#include "serial/PreDefault.h"
+#include "serial/SettingsPlace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,8 +91,12 @@ void TComPropertiesDialog::SetFailedLoadDefaults() {
 }
 
 bool TComPropertiesDialog::LoadSettings(const std::string& fileName) {
+    return LoadSettingsFile(SettingsLoadPath(CurrentSettingsFolders(), fileName));
+}
+
+bool TComPropertiesDialog::LoadSettingsFile(const std::string& path) {
     std::vector<std::string> lines;
-    bool ok = ReadLines(ProgramDir() + fileName, lines);
+    bool ok = ReadLines(path, lines);
     for (int line = 0; ok && line < kLineCount; ++line) {
         const std::string& text = lines[line];
         size_t eq = text.find('=');
@@ -115,7 +119,7 @@ bool TComPropertiesDialog::SaveSettings(const std::string& fileName) {
     std::string bytes;
     for (int i = 0; i < kLineCount; ++i)
         bytes += std::string(kKeys[i]) + "=" + values[i] + "\r\n";
-    return ReplaceFileAtomically(ProgramDir() + fileName, bytes);
+    return ReplaceFileAtomically(SettingsSavePath(CurrentSettingsFolders(), fileName), bytes);
 }
 
 TComSnapshot TComPropertiesDialog::GetSnapshot() const {

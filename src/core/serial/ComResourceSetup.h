@@ -62,9 +62,14 @@ public:
     int32_t WriteTimeOutMultiplier = 0;
     int32_t WriteTimeOutConstant = 0;
 
-    // Reads ProgramDir() + fileName; false and the failed-load defaults on any failure.
+    // Reads fileName in the program folder, or the user's copy where the program folder is not
+    // the user's to write (SettingsPlace.h); false and the failed-load defaults on any failure.
     bool LoadSettings(const std::string& fileName);
-    // Replaces ProgramDir() + fileName atomically; false on failure, the old file untouched.
+    // The same for a file named by its path.
+    bool LoadSettingsFile(const std::string& path);
+    // Replaces fileName in the program folder atomically, or in the user's configuration folder
+    // where the program folder is not the user's to write; false on failure, the old file
+    // untouched.
     bool SaveSettings(const std::string& fileName);
     TComSnapshot GetSnapshot() const;
     // An empty text gives its failed-load default (0 for the integers).

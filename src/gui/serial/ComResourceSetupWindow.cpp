@@ -29,7 +29,29 @@ void ShowText(QComboBox* box, const std::string& text) {
     box->setEditText(FromHolder(text));
 }
 
+constexpr int WindowWidth = 260;
+constexpr int WindowHeight = 225;
+
 } // namespace
+
+QString PortPermissionText(const TPortPermission& p) {
+    if (!p.Denied) return QString();
+    const QString device = QString::fromStdString(p.Device);
+    const QString user = QString::fromStdString(p.User);
+    const QString group = QString::fromStdString(p.Group);
+    const QString relog = ", затем выйти из системы и войти снова.";
+    if (p.GroupMayUse)
+        return QString("Нет прав на порт %1. Пользователь должен состоять в группе «%2», "
+                       "владеющей устройством: sudo usermod -aG %2 %3")
+                   .arg(device, group, user) +
+               relog;
+    return QString("Нет прав на порт %1, и группе «%2» устройство тоже закрыто. Пользователь "
+                   "должен состоять в группе, владеющей устройством (в Debian — «dialout»): "
+                   "администратор отдаёт устройство этой группе и добавляет пользователя: "
+                   "sudo usermod -aG dialout %3")
+               .arg(device, group, user) +
+           relog;
+}
 
 // The offered COM names, then the ports present that are not among them.
 QStringList PortNameChoices() {
@@ -46,7 +68,7 @@ TComPropertiesWindow::TComPropertiesWindow()
                            Qt::WindowStaysOnTopHint) {
     setObjectName("ComPropertiesDialog");
     setWindowTitle("Параметры внешнего канала");
-    setFixedSize(260, 225);
+    setFixedSize(WindowWidth, WindowHeight);
     PortNumCBox = AddField("PortNumCBox", "Номер COM порта", 7, 20, 111, PortNameChoices());
     SpeedCBox = AddField("SpeedCBox", "Скорость обмена", 143, 20, 111, Texts(kTransferRateTexts));
     btOK = new QPushButton("OK", this);
@@ -62,6 +84,11 @@ TComPropertiesWindow::TComPropertiesWindow()
                           Texts(kLatencyPeriodTexts));
     DTRcontrolCBox = AddField("DTRcontrolCBox", "Бит DTR", 7, 153, 111, Texts(kLineControlTexts));
     RTScontrolCBox = AddField("RTScontrolCBox", "Бит RTS", 143, 153, 111, Texts(kLineControlTexts));
+    PermissionLabel = new QLabel(this);
+    PermissionLabel->setObjectName("PermissionLabel");
+    PermissionLabel->setWordWrap(true);
+    PermissionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse); // the command to copy
+    PermissionLabel->hide();
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     QWidget* const order[] = {PortNumCBox, SpeedCBox,  btOK,           btCancel,      StopBitCBox,
@@ -106,4 +133,16 @@ bool TComPropertiesWindow::Execute(TComPropertiesDialog& dialog) {
     dialog.DTRControl = ToHolder(DTRcontrolCBox);
     dialog.RTSControl = ToHolder(RTScontrolCBox);
     return true;
+}
+
+void TComPropertiesWindow::ShowPortPermission(const TPortPermission& permission) {
+    const QString text = PortPermissionText(permission);
+    PermissionLabel->setText(text);
+    PermissionLabel->setVisible(!text.isEmpty());
+    int extra = 0;
+    if (!text.isEmpty()) {
+        extra = PermissionLabel->heightForWidth(WindowWidth - 14) + 6;
+        PermissionLabel->setGeometry(7, WindowHeight, WindowWidth - 14, extra - 6);
+    }
+    setFixedSize(WindowWidth, WindowHeight + extra);
 }

@@ -166,7 +166,13 @@ void TMainForm::OpenPortOrWarn() {
         ShowMessage(this, TMsgKind::Error, FromCp1251(error.what()), TMsgButtons::Ok);
         return;
     }
+    ShowPortPermission();
     if (!opened) ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
+}
+
+void TMainForm::ShowPortPermission() {
+    if (auto* window = dynamic_cast<TComPropertiesWindow*>(FChannel->Dialog->View()))
+        window->ShowPortPermission(FChannel->Properties->Permission);
 }
 
 void TMainForm::BuildMenu() {
@@ -497,8 +503,9 @@ void TMainForm::RunPortSettings() {
         ForgetGroupReads();
         FChannel->SaveSettings(SettingsFile);
         FChannel->Close();
-        if (!FChannel->Open())
-            ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
+        const bool opened = FChannel->Open();
+        ShowPortPermission();
+        if (!opened) ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
         FDriver->SetChannel(FChannel.get());
         FDevice->SetDriver(FDriver.get());
     } catch (const EUserBreak&) {

@@ -204,6 +204,8 @@ private:
     TSensorTable DataTable() const;
 
     void OpenPortOrWarn();
+    // The settings window tells why the last open failed when the user lacks the right to the port.
+    void ShowPortPermission();
     void CreatePasswords();
     void RunAccessLevel();
     // The archive page and its commands (ZOTMainArchive.cpp).

@@ -8,7 +8,7 @@ namespace {
 
 const std::set<std::string> ValueOptions = {"config", "port", "unit",    "format", "step",
                                             "from",   "to",   "columns", "out"};
-const std::set<std::string> FlagOptions = {"verbose", "help", "pack"};
+const std::set<std::string> FlagOptions = {"verbose", "help", "pack", "version"};
 
 } // namespace
 

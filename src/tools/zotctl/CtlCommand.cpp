@@ -2,6 +2,7 @@
 
 #include "protocol/Cp1251.h"
 #include "serial/PreDefault.h"
+#include "serial/SettingsPlace.h"
 
 #include <algorithm>
 #include <iostream>
@@ -83,15 +84,14 @@ TZOT& TCtlContext::Unit() {
     const int32_t unit = Args.GetInt("unit", 1);
     if (unit < 0 || unit > 255) throw ECtlUsage("--unit: the unit number is 0 to 255");
 
-    // Port settings as the program keeps them: commport.cfg in the program's folder, or the
-    // file named by --config (relative to the working folder).
+    // Port settings as the program keeps them (commport.cfg in the program's folder or the
+    // user's copy), or the file named by --config (relative to the working folder).
     InitPreDefault();
-    std::string settings = ProgramDir() + "commport.cfg";
     auto channel = std::make_unique<TRS232Channel>();
+    std::string settings = SettingsLoadPath(CurrentSettingsFolders(), "commport.cfg");
     if (Args.Has("config")) {
         settings = Args.Get("config");
-        SetPreDefault("", CurrentDir(), std::make_unique<TPlatformInfo>());
-        if (!channel->LoadSettings(settings))
+        if (!channel->Dialog->LoadSettingsFile(settings))
             throw ECtlUsage("cannot read the port settings from " + settings);
     } else {
         channel->LoadSettings("commport.cfg"); // the defaults when it is missing or bad
@@ -103,7 +103,11 @@ TZOT& TCtlContext::Unit() {
     } catch (const std::exception& e) {
         throw ECtlUsage("bad port settings in " + settings + ": " + e.what());
     }
-    if (!open) throw ECtlFailure("cannot open the port " + channel->Dialog->PortNumber);
+    if (!open) {
+        const std::string advice = PortPermissionAdvice(channel->Properties->Permission);
+        throw ECtlFailure("cannot open the port " + channel->Dialog->PortNumber +
+                          (advice.empty() ? "" : ": " + advice));
+    }
 
     channel_ = std::move(channel);
     driver_ = std::make_unique<TOpenProtocolDriver>(channel_.get(), Args.Has("pack") ? 0 : 1);

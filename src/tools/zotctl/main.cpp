@@ -27,7 +27,9 @@ std::string HelpText() {
     text += R"(
 Options:
   --config FILE   port settings file (commport.cfg format); default: commport.cfg in the
-                  folder of zotctl, or the program's defaults when there is none
+                  folder of zotctl; where that folder is not the user's to write (an
+                  installed zotctl), the user's copy in $XDG_CONFIG_HOME/zot1c (else
+                  ~/.config/zot1c) when it exists; the program's defaults when there is none
   --port NAME     port to use instead of the one in the settings: COMn is /dev/ttyS(n-1),
                   a name with "/" is a device path, any other name is looked up under /dev
   --unit N        unit number, 0..255 (default 1)
@@ -35,8 +37,13 @@ Options:
                   slow lines); writes always go one variable a request
   --verbose       print every request ("-> ") and reply ("<- ") on standard error
   --help          this text
+  --version       print the version
 
 Output is UTF-8. Long reads show their progress on standard error when it is a terminal.
+
+A port the user may not read and write (EACCES) is named with the group that owns the
+device: the user must be in it (on Debian "dialout": sudo usermod -aG dialout USER, then
+log out and in again).
 
 Exit status: 0 success; 1 the port could not be opened, the unit did not answer, a
 transaction failed or a file could not be written; 2 bad usage or bad input. Every failure
@@ -55,6 +62,10 @@ int Run(const std::vector<std::string>& args) {
     const std::vector<std::string>& words = parsed.Words();
     if (parsed.Has("help")) {
         std::cout << HelpText();
+        return 0;
+    }
+    if (parsed.Has("version")) {
+        std::cout << "zotctl " << ZOT_VERSION << '\n';
         return 0;
     }
     if (words.empty()) throw ECtlUsage("no command given (see zotctl --help)");

@@ -171,6 +171,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
         std::string value;
         if (name == "--help" || name == "-h")
             out.help = true;
+        else if (name == "--version")
+            out.version = true;
         else if (name == "--quiet")
             out.options.quiet = true;
         else if (name == "--watch-stdin")
@@ -201,6 +203,7 @@ Line:
   --unit N           unit number answered, 0..255 (default 1)
   --watch-stdin      also stop when standard input reaches end of file
   --quiet            no log of requests and replies on stderr
+  --version          print the version and stop
 
 Data:
   --sensors N        NUMOFSENSORS, 0..32 (default 4)

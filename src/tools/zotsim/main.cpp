@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         std::fputs(SimHelpText().c_str(), stdout);
         return 0;
     }
+    if (parsed.version && parsed.error.empty()) {
+        std::printf("zotsim %s\n", ZOT_VERSION);
+        return 0;
+    }
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "zotsim: %s\n", parsed.error.c_str());
         return 2;

@@ -1,0 +1,35 @@
+#include "serial/SettingsPlace.h"
+
+#include "serial/PreDefault.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool UsesUserDir(const TSettingsFolders& folders) {
+    return !folders.ProgramDirWritable && !folders.UserDir.empty();
+}
+
+} // namespace
+
+TSettingsFolders CurrentSettingsFolders() {
+    const std::string& dir = ProgramDir();
+    return {dir, FolderWritable(dir), UserConfigDir()};
+}
+
+std::string SettingsLoadPath(const TSettingsFolders& folders, const std::string& fileName) {
+    if (UsesUserDir(folders)) {
+        std::error_code error;
+        const std::string own = folders.UserDir + fileName;
+        if (std::filesystem::exists(own, error)) return own;
+    }
+    return folders.ProgramDir + fileName;
+}
+
+std::string SettingsSavePath(const TSettingsFolders& folders, const std::string& fileName) {
+    if (!UsesUserDir(folders)) return folders.ProgramDir + fileName;
+    std::error_code error; // a folder that cannot be made fails the save itself
+    std::filesystem::create_directories(folders.UserDir, error);
+    return folders.UserDir + fileName;
+}
