@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libjpeg62-turbo-dev qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
-          fonts-urw-base35 gawk "$@")
+          fonts-urw-base35 gawk libqcustomplot-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
