@@ -29,6 +29,7 @@ class TArchiveReadCancel;
 class TDeviceArchiveViewPanel;
 class TPasswords;
 class TListBoxLines;
+class TMonitorPage;
 class TOPVarList;
 class TOpenProtocolDriver;
 class TProgressBarView;
@@ -70,7 +71,9 @@ enum TActionCode : unsigned char {
 enum TOperationState : unsigned char { osIdle = 0, osReading = 1, osWriting = 2 };
 
 // Indexes of the main pages and of the sub-pages of "Настройки установки".
-enum TMainPage { mpSetup = 0, mpArchive = 1, mpTerminal = 2, mpDump = 3 };
+enum TMainPage { mpSetup = 0, mpArchive = 1, mpTerminal = 2, mpDump = 3, mpMonitor = 4 };
+// The pages an access level names by number; "Мониторинг" follows "Общее" instead.
+inline constexpr int PrivilegePageCount = mpMonitor;
 enum TSubPage { spCommon = 0, spSensors = 1, spSensorCoefs = 2, spSensorData = 3, spNet = 4 };
 inline constexpr int SubPageCount = 5;
 
@@ -161,6 +164,9 @@ public:
     // SensorGridEx, SensorGridDat.
     TSensorPages* SensorPages = nullptr;
 
+    // Page "Мониторинг".
+    TMonitorPage* MonitorPage = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -202,6 +208,11 @@ private:
     TSensorTable SetupTable() const;
     TSensorTable CoefTable() const;
     TSensorTable DataTable() const;
+
+    // The monitor page (ZOTMainMonitor.cpp). While it polls, the line is its own: a command
+    // that uses the line is refused with a message (true).
+    void BuildMonitorPage();
+    bool RefusedWhileMonitoring(unsigned char action);
 
     void OpenPortOrWarn();
     void CreatePasswords();
