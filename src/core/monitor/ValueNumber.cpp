@@ -2,14 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
-std::optional<double> ValueNumber(const std::string& text) {
+std::optional<double> ValueNumber(std::string_view text) {
     size_t first = 0, last = text.size();
     while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
         ++first;
     while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
         --last;
-    std::string number = text.substr(first, last - first);
+    std::string number(text.substr(first, last - first));
     if (number.empty()) return std::nullopt;
     if (number.front() == '+') number.erase(0, 1);
     for (char& c : number)

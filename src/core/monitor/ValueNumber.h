@@ -2,8 +2,8 @@
 // The unit's value texts as numbers, for plots.
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 // A decimal number with an optional sign, "." or "," as the decimal mark and an optional
 // exponent, blanks around it allowed; nullopt for an empty text, "@@" or anything else.
-std::optional<double> ValueNumber(const std::string& text);
+std::optional<double> ValueNumber(std::string_view text);

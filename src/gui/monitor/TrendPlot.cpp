@@ -56,6 +56,20 @@ void TTrendPlot::AddPoint(double time, const std::vector<double>& values) {
     Rebuild();
 }
 
+void TTrendPlot::SetSeries(std::vector<double> times, std::vector<std::vector<double>> values) {
+    times_ = std::move(times);
+    values_ = std::move(values);
+    values_.resize(static_cast<size_t>(plot_->graphCount()));
+    following_ = true;
+    Rebuild();
+}
+
+void TTrendPlot::SetUnitClock() {
+    auto ticker = qSharedPointerCast<QCPAxisTickerDateTime>(plot_->xAxis->ticker());
+    ticker->setDateTimeSpec(Qt::UTC);
+    ticker->setDateTimeFormat("dd.MM.yy\nhh:mm");
+}
+
 void TTrendPlot::SetWindow(double seconds) {
     window_ = seconds;
     following_ = true;
@@ -85,7 +99,9 @@ std::vector<double> TTrendPlot::PlottedValues(int trace) const {
 void TTrendPlot::Rebuild() {
     const double from = window_ > 0 && !times_.empty() ? times_.back() - window_
                                                        : -std::numeric_limits<double>::infinity();
-    const auto first = std::lower_bound(times_.begin(), times_.end(), from) - times_.begin();
+    const bool sorted = std::is_sorted(times_.begin(), times_.end());
+    const auto first =
+        sorted ? std::lower_bound(times_.begin(), times_.end(), from) - times_.begin() : 0;
     for (size_t i = 0; i < values_.size(); ++i) {
         double low = 0, span = 1;
         if (normalised_ && values_.size() > 1) {
@@ -105,7 +121,7 @@ void TTrendPlot::Rebuild() {
         data.reserve(static_cast<int>(times_.size() - first));
         for (size_t k = first; k < times_.size(); ++k)
             data.append(QCPGraphData(times_[k], (values_[i][k] - low) / span));
-        plot_->graph(static_cast<int>(i))->data()->set(data, true);
+        plot_->graph(static_cast<int>(i))->data()->set(data, sorted);
     }
     plot_->yAxis->setLabel(normalised_ && values_.size() > 1 ? "нормировано (0…1)" : "");
     if (following_) FitView();

@@ -20,6 +20,10 @@ public:
     void SetTraces(const std::vector<std::string>& names);
     // One point a trace at the time (seconds since the epoch); NaN is a gap.
     void AddPoint(double time, const std::vector<double>& values);
+    // Every point at once: times in order, one vector a trace as long as times.
+    void SetSeries(std::vector<double> times, std::vector<std::vector<double>> values);
+    // Times on the unit's own clock (no time zone) rather than the PC's local time.
+    void SetUnitClock();
     // Shows the last seconds of data only (0: all of it).
     void SetWindow(double seconds);
     void SetNormalised(bool normalised);

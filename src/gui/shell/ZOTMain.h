@@ -25,6 +25,8 @@ class QTimeEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QRadioButton;
+class TArchiveChart;
 class TArchiveReadCancel;
 class TDeviceArchiveViewPanel;
 class TPasswords;
@@ -132,6 +134,9 @@ public:
                                   // (QSignalBlocker) to change tabs without a read
     QWidget* ArchivePage;         // main page "Архив данных": the archive view goes here
     TDeviceArchiveViewPanel* FArchiveView = nullptr;
+    TArchiveChart* FArchiveChart = nullptr; // the same archive as a chart
+    QRadioButton* ArchiveTableButton;       // "Таблица"
+    QRadioButton* ArchiveChartButton;       // "График"
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
