@@ -30,6 +30,7 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     plot_->legend->setFont(QFont(font().family(), 7));
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignLeft | Qt::AlignTop);
     plot_->setNoAntialiasingOnDrag(true);
+    plot_->setNotAntialiasedElements(QCP::aePlottables); // long traces draw several times faster
     auto stopFollowing = [this] { following_ = false; };
     connect(plot_, &QCustomPlot::mousePress, this, stopFollowing);
     connect(plot_, &QCustomPlot::mouseWheel, this, stopFollowing);
@@ -42,7 +43,7 @@ void TTrendPlot::SetTraces(const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i) {
         QCPGraph* graph = plot_->addGraph();
         graph->setName(QString::fromStdString(names[i]));
-        graph->setPen(QPen(TraceColors[i % std::size(TraceColors)], 1.5));
+        graph->setPen(QPen(TraceColors[i % std::size(TraceColors)], 1)); // wider is slow to draw
         graph->setAdaptiveSampling(true);
     }
     following_ = true;
