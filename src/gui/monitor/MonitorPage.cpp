@@ -209,7 +209,6 @@ void TMonitorPage::Stop() {
 void TMonitorPage::SetRunning(bool running) {
     StartButton->setEnabled(!running);
     StopButton->setEnabled(running);
-    Variables->setEnabled(!running);
     Period->setEnabled(!running);
     LogFile->setEnabled(!running);
     LogBrowse->setEnabled(!running);

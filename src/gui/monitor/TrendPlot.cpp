@@ -28,6 +28,9 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->legend->setVisible(true);
     plot_->legend->setFont(QFont(font().family(), 7));
+    plot_->legend->setBrush(QColor(255, 255, 255, 170)); // the traces show through
+    plot_->legend->setIconSize(12, 6);
+    plot_->legend->setRowSpacing(-3);
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignLeft | Qt::AlignTop);
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setNotAntialiasedElements(QCP::aePlottables); // long traces draw several times faster
