@@ -126,10 +126,10 @@ protected:
 
 TEST_F(AccessWindowTest, StartWithoutPasswordFile) {
     TMainForm form;
-    EXPECT_EQ(Tabs(form), "1100 11010");
+    EXPECT_EQ(Tabs(form), "11001 11010");
     EXPECT_FALSE(form.N2->isEnabled());
     // Tabs are hidden, not removed: every page keeps its index.
-    ASSERT_EQ(form.MainPageControl->count(), 4);
+    ASSERT_EQ(form.MainPageControl->count(), 5); // the monitor page follows "Общее"
     EXPECT_EQ(form.MainPageControl->widget(2), static_cast<QWidget*>(form.CommTerminalLB));
     EXPECT_EQ(form.MainPageControl->widget(3), static_cast<QWidget*>(form.DebugLineTerminalLB));
 }
@@ -140,9 +140,9 @@ TEST_F(AccessWindowTest, EmptyPasswordGivesTheStartingLevel) {
         const char* tabs;
     };
     const Case cases[] = {
-        {{{"1-5", "Secret"}, {"2;3;4", ""}}, "0111 00000"},
-        {{{"", ""}}, "1100 11010"},        // an empty level: the default
-        {{{"2", "Secret"}}, "1100 11010"}, // no empty password: the default
+        {{{"1-5", "Secret"}, {"2;3;4", ""}}, "01110 00000"},
+        {{{"", ""}}, "11001 11010"},        // an empty level: the default
+        {{{"2", "Secret"}}, "11001 11010"}, // no empty password: the default
     };
     for (const Case& c : cases) {
         WritePasswordFile(c.entries);
@@ -164,12 +164,12 @@ TEST_F(AccessWindowTest, AccessLevelCommand) {
         const char* tabs;
     };
     const Step steps[] = {
-        {"Secret", true, false, "1000 00001"}, // a right password
-        {"secret", true, true, "1000 00001"},  // wrong (the store is case-sensitive): unchanged
-        {"2;3;4", false, false, "1000 00001"}, // Cancel: no notice, unchanged
-        {"", true, false, "0111 00000"},       // the empty password is a password
-        {"Plain", true, false, "1100 11010"},  // its level is empty: the default
-        {"Дамп", true, false, "0010 00000"},   // Cyrillic passwords reach the store intact
+        {"Secret", true, false, "10000 00001"}, // a right password
+        {"secret", true, true, "10000 00001"},  // wrong (the store is case-sensitive): unchanged
+        {"2;3;4", false, false, "10000 00001"}, // Cancel: no notice, unchanged
+        {"", true, false, "01110 00000"},       // the empty password is a password
+        {"Plain", true, false, "11001 11010"},  // its level is empty: the default
+        {"Дамп", true, false, "00100 00000"},   // Cyrillic passwords reach the store intact
     };
     for (const Step& s : steps) {
         op.answers.emplace_back(s.typed, s.ok);
@@ -190,9 +190,9 @@ TEST_F(AccessWindowTest, NewLevelReadsNothingFromTheUnit) {
     QObject::connect(form.Page1PageControl, &QTabWidget::currentChanged, [&] { ++changes; });
     form.ApplyPrivilege("1-5");
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(Tabs(form), "1000 00001");
+    EXPECT_EQ(Tabs(form), "10000 00001");
     form.ApplyPrivilege("1");
-    EXPECT_EQ(Tabs(form), "0000 00000");
+    EXPECT_EQ(Tabs(form), "00000 00000");
 }
 
 TEST_F(AccessWindowTest, PasswordWindows) {

@@ -6,6 +6,7 @@
 #include "serial/PreDefault.h"
 #include "serial/SerialPorts.h"
 
+#include "CtlRun.h"
 #include "SimProcess.h"
 #include "TempDir.h"
 
@@ -23,67 +24,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Texts = std::vector<std::string>;
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs zotctl with the arguments, its output caught in files; with terminal, standard error
-// goes to a pseudo-terminal instead, read once zotctl has ended.
-Outcome RunCtl(const Texts& args, bool terminal = false) {
-    TempDir dir;
-    const std::string out = dir / "out";
-    const std::string err = dir / "err";
-    int master = -1, slave = -1;
-    if (terminal && openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-    const char* program = std::getenv("ZOTCTL");
-    std::vector<char*> argv = {const_cast<char*>(program)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-        dup2(terminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-             STDERR_FILENO);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
-    if (terminal) {
-        close(slave);
-        char buffer[4096];
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
-            o.err.append(buffer, n);
-        close(master);
-    }
-    return o;
-}
-
 bool IsCsv(const std::string& name) {
     return name.ends_with(".csv");
-}
-
-Texts Lines(const std::string& text) {
-    Texts lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
-// A failure is told in one line on standard error, and nothing goes to standard output.
-void ExpectOneLineFailure(const Outcome& o, int status, const std::string& says) {
-    EXPECT_EQ(o.status, status);
-    EXPECT_EQ(o.out, "");
-    ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
-    EXPECT_EQ(o.err.rfind("zotctl: ", 0), 0u) << o.err;
-    EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
 }
 
 class ZotctlOnSim : public ::testing::Test {

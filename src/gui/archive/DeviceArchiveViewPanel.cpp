@@ -126,10 +126,12 @@ void TDeviceArchiveViewPanel::ShowTable(const TDeviceArchive& archive,
     QHeaderView* header = ArchiveGrid->horizontalHeader();
     for (size_t column = 0; column < widths.size(); ++column)
         header->resizeSection(static_cast<int>(column), widths[column]);
+    if (ArchiveChanged) ArchiveChanged(&archive);
 }
 
 void TDeviceArchiveViewPanel::ClearTable() {
     Model_->Clear();
+    if (ArchiveChanged) ArchiveChanged(nullptr);
 }
 
 void TDeviceArchiveViewPanel::ShowReferenceText(const std::string& text) {

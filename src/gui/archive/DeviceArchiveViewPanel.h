@@ -9,6 +9,8 @@
 #include <QAbstractTableModel>
 #include <QFrame>
 
+#include <functional>
+
 class QLabel;
 class QTableView;
 
@@ -60,6 +62,9 @@ public:
     void ClearTable() override;
     void ShowReferenceText(const std::string& text) override;
     void ShowCompleteness(int32_t records, int32_t asked) override;
+
+    // Called when another archive is shown (the view's own copy), or null when cleared.
+    std::function<void(const TDeviceArchive*)> ArchiveChanged;
 
     QLabel* PartialPanel;
     QTableView* ArchiveGrid;

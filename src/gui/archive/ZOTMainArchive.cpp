@@ -2,6 +2,7 @@
 // loading an archive file and saving the one on screen.
 #include "shell/ZOTMain.h"
 
+#include "archive/ArchiveChart.h"
 #include "archive/ArchiveFileDialogs.h"
 #include "archive/ArchiveReadCancel.h"
 #include "archive/ArchiveTexts.h"
@@ -14,7 +15,10 @@
 #include "shell/TransferWaitWindow2.h"
 #include "shell/ZOTWaitWindow.h"
 
-#include <QLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -24,10 +28,45 @@ const char* const ArchiveExt = "*.daf";
 } // namespace
 
 // Start-up step 2: the archive table on the page "Архив данных", filling the page.
+// The table, and the chart of the same archive, one at a time: "Таблица" or "График" above
+// them. The chart is drawn when it is shown, and again for another archive while it is.
 void TMainForm::CreateArchiveView() {
     FArchiveView = new TDeviceArchiveViewPanel(ArchivePage);
-    ArchivePage->layout()->setContentsMargins(0, 0, 0, 0);
-    ArchivePage->layout()->addWidget(FArchiveView);
+    FArchiveChart = new TArchiveChart;
+    ArchiveTableButton = new QRadioButton("Таблица");
+    ArchiveTableButton->setChecked(true);
+    ArchiveChartButton = new QRadioButton("График");
+    auto* choice = new QHBoxLayout;
+    choice->setContentsMargins(4, 2, 4, 0);
+    choice->addWidget(ArchiveTableButton);
+    choice->addWidget(ArchiveChartButton);
+    choice->addStretch();
+    auto* stack = new QStackedWidget;
+    stack->addWidget(FArchiveView);
+    stack->addWidget(FArchiveChart);
+    auto* layout = static_cast<QVBoxLayout*>(ArchivePage->layout());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(choice);
+    layout->addWidget(stack);
+    auto drawChart = [this](const TDeviceArchive* archive) {
+        if (archive && archive->TitleVarList())
+            FArchiveChart->ShowArchive(*archive);
+        else
+            FArchiveChart->Clear();
+    };
+    connect(ArchiveChartButton, &QRadioButton::toggled, this, [this, stack, drawChart](bool chart) {
+        stack->setCurrentIndex(chart ? 1 : 0);
+        if (chart) drawChart(&FArchiveView->ArchiveData());
+    });
+    // A hidden chart lets go of the archive it drew (the view may replace it) and is drawn
+    // again when shown.
+    FArchiveView->ArchiveChanged = [this, drawChart](const TDeviceArchive* archive) {
+        if (ArchiveChartButton->isChecked())
+            drawChart(archive);
+        else
+            FArchiveChart->Detach();
+    };
 }
 
 // Start-up step 9: the selection dialog, hidden, and the bindings of the two-bar progress

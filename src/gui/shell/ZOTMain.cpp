@@ -111,6 +111,7 @@ TMainForm::TMainForm(QWidget* parent)
     // 7-8. Device model on the driver, unit number 1.
     FDevice = std::make_unique<TZOT>(FDriver.get());
     ApplyDeviceNumber(1);
+    BuildMonitorPage();
     // 9. Archive selection dialog.
     CreateArchiveParamSelector();
 
@@ -397,6 +398,7 @@ void TMainForm::ToolButton2Click() {
 }
 
 void TMainForm::RunAction(unsigned char action) {
+    if (RefusedWhileMonitoring(action)) return;
     try {
         switch (action) {
         case acReadCommon:

@@ -25,10 +25,13 @@ class QTimeEdit;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QRadioButton;
+class TArchiveChart;
 class TArchiveReadCancel;
 class TDeviceArchiveViewPanel;
 class TPasswords;
 class TListBoxLines;
+class TMonitorPage;
 class TOPVarList;
 class TOpenProtocolDriver;
 class TProgressBarView;
@@ -70,7 +73,9 @@ enum TActionCode : unsigned char {
 enum TOperationState : unsigned char { osIdle = 0, osReading = 1, osWriting = 2 };
 
 // Indexes of the main pages and of the sub-pages of "Настройки установки".
-enum TMainPage { mpSetup = 0, mpArchive = 1, mpTerminal = 2, mpDump = 3 };
+enum TMainPage { mpSetup = 0, mpArchive = 1, mpTerminal = 2, mpDump = 3, mpMonitor = 4 };
+// The pages an access level names by number; "Мониторинг" follows "Общее" instead.
+inline constexpr int PrivilegePageCount = mpMonitor;
 enum TSubPage { spCommon = 0, spSensors = 1, spSensorCoefs = 2, spSensorData = 3, spNet = 4 };
 inline constexpr int SubPageCount = 5;
 
@@ -129,6 +134,9 @@ public:
                                   // (QSignalBlocker) to change tabs without a read
     QWidget* ArchivePage;         // main page "Архив данных": the archive view goes here
     TDeviceArchiveViewPanel* FArchiveView = nullptr;
+    TArchiveChart* FArchiveChart = nullptr; // the same archive as a chart
+    QRadioButton* ArchiveTableButton;       // "Таблица"
+    QRadioButton* ArchiveChartButton;       // "График"
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
@@ -160,6 +168,9 @@ public:
     // Sub-pages "Датчики", "Датчики - Настройка", "Датчики - Измерение": SensorGrid,
     // SensorGridEx, SensorGridDat.
     TSensorPages* SensorPages = nullptr;
+
+    // Page "Мониторинг".
+    TMonitorPage* MonitorPage = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -202,6 +213,11 @@ private:
     TSensorTable SetupTable() const;
     TSensorTable CoefTable() const;
     TSensorTable DataTable() const;
+
+    // The monitor page (ZOTMainMonitor.cpp). While it polls, the line is its own: a command
+    // that uses the line is refused with a message (true).
+    void BuildMonitorPage();
+    bool RefusedWhileMonitoring(unsigned char action);
 
     void OpenPortOrWarn();
     // The settings window tells why the last open failed when the user lacks the right to the port.

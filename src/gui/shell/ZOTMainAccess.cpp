@@ -30,13 +30,14 @@ void TMainForm::CreatePasswords() {
 // nothing from the unit, and the write button follows the group of the sub-page now shown.
 void TMainForm::ApplyPrivilege(const std::string& privilege) {
     const TPrivilegeTabs tabs =
-        ParsePrivilege(privilege, MainPageControl->count(), Page1PageControl->count());
+        ParsePrivilege(privilege, PrivilegePageCount, Page1PageControl->count());
     const QSignalBlocker mainBlocker(MainPageControl);
     const QSignalBlocker subBlocker(Page1PageControl);
     for (int i = 0; i < Page1PageControl->count(); ++i)
         Page1PageControl->setTabVisible(i, tabs.SubPages[i]);
-    for (int i = 0; i < MainPageControl->count(); ++i)
+    for (int i = 0; i < PrivilegePageCount; ++i)
         MainPageControl->setTabVisible(i, tabs.Pages[i]);
+    if (MonitorPage) MainPageControl->setTabVisible(mpMonitor, tabs.SubPages[spCommon]);
     ShowReadState();
 }
 

@@ -6,8 +6,9 @@
 
 namespace {
 
-const std::set<std::string> ValueOptions = {"config", "port", "unit",    "format", "step",
-                                            "from",   "to",   "columns", "out"};
+const std::set<std::string> ValueOptions = {"config", "port",   "unit",  "format",
+                                            "step",   "from",   "to",    "columns",
+                                            "out",    "period", "count", "encoding"};
 const std::set<std::string> FlagOptions = {"verbose", "help", "pack", "version"};
 
 } // namespace

@@ -23,18 +23,6 @@ TCtlPairs PairsOf(const TOPVarList& list) {
     return pairs;
 }
 
-std::string CsvField(const std::string& text) {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {

@@ -3,6 +3,8 @@
 
 #include "CtlCommand.h"
 
+#include "monitor/CsvText.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,6 @@ void PrintPairs(TCtlContext& context, const TCtlPairs& pairs,
 void PrintCsv(std::ostream& out, const std::vector<std::string>& header,
               const std::vector<std::vector<std::string>>& rows);
 
-std::string CsvField(const std::string& text);
 std::string JsonString(const std::string& text);
 
 // Whether a file name ends in ".csv", in any case.

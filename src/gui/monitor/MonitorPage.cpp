@@ -1,0 +1,253 @@
+#include "monitor/MonitorPage.h"
+
+#include "monitor/TrendPlot.h"
+#include "monitor/ValueNumber.h"
+#include "protocol/Cp1251.h"
+#include "protocol/OpenProtocolDriver.h"
+#include "shell/MessageBoxes.h"
+#include "shell/ZOTMainText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int MaxPeriodSeconds = 3600;
+constexpr int DefaultPeriodSeconds = 5;
+
+struct TWindowChoice {
+    const char* Text;
+    int Seconds; // 0: all samples
+};
+const TWindowChoice WindowChoices[] = {
+    {"10 мин", 600}, {"1 ч", 3600}, {"6 ч", 21600}, {"24 ч", 86400}, {"Всё", 0}};
+
+// The value as the page shows it: STATUS decoded as on "Общее", a gap as a dash.
+QString ValueText(const std::string& name, const std::optional<std::string>& value) {
+    if (!value) return "—";
+    const std::string text = Cp1251ToUtf8(*value);
+    if (name == "STATUS") return QString::fromStdString(DecodeStatusWord(*value).Text);
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
+    : QWidget(parent), line_(std::move(line)),
+      worker_(this, {[this](const TMonitorSample& s) { OnSample(s); },
+                     [this](bool terminal, const std::string& text) {
+                         if (terminal)
+                             line_.Driver->AddTerminalLine(text);
+                         else
+                             line_.Driver->AddDumpLine(text);
+                     },
+                     [this](const std::string& why) { OnFinished(why); }}) {
+    setObjectName("MonitorPage");
+    Variables = new QListWidget;
+    Variables->setObjectName("MonitorVariables");
+    Variables->setFixedWidth(150);
+    Period = new QSpinBox;
+    Period->setObjectName("MonitorPeriod");
+    Period->setRange(1, MaxPeriodSeconds);
+    Period->setValue(DefaultPeriodSeconds);
+    Period->setSuffix(" с");
+    Window = new QComboBox;
+    Window->setObjectName("MonitorWindow");
+    for (const TWindowChoice& choice : WindowChoices)
+        Window->addItem(choice.Text, choice.Seconds);
+    Normalised = new QCheckBox("Нормировать");
+    Normalised->setObjectName("MonitorNormalised");
+    Normalised->setChecked(true);
+    AutoscaleButton = new QPushButton("Масштаб");
+    AutoscaleButton->setObjectName("MonitorAutoscale");
+    StartButton = new QPushButton("Пуск");
+    StartButton->setObjectName("MonitorStart");
+    StopButton = new QPushButton("Стоп");
+    StopButton->setObjectName("MonitorStop");
+    StopButton->setEnabled(false);
+    LogFile = new QLineEdit;
+    LogFile->setObjectName("MonitorLogFile");
+    LogFile->setPlaceholderText("без журнала");
+    LogBrowse = new QPushButton("…");
+    LogBrowse->setFixedWidth(24);
+    LogCodePage = new QComboBox;
+    LogCodePage->setObjectName("MonitorLogCodePage");
+    LogCodePage->addItem("UTF-8");
+    LogCodePage->addItem("Windows-1251");
+    State = new QLabel("Остановлен");
+    State->setObjectName("MonitorState");
+    Plot = new TTrendPlot;
+    Plot->setObjectName("MonitorPlot");
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("Период:"));
+    top->addWidget(Period);
+    top->addWidget(new QLabel("Окно:"));
+    top->addWidget(Window);
+    top->addWidget(Normalised);
+    top->addWidget(AutoscaleButton);
+    top->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Variables);
+    middle->addWidget(Plot, 1);
+    auto* log = new QHBoxLayout;
+    log->addWidget(new QLabel("Журнал CSV:"));
+    log->addWidget(LogFile, 1);
+    log->addWidget(LogBrowse);
+    log->addWidget(LogCodePage);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(StartButton);
+    bottom->addWidget(StopButton);
+    bottom->addWidget(State, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    layout->addLayout(log);
+    layout->addLayout(bottom);
+
+    connect(StartButton, &QPushButton::clicked, this, &TMonitorPage::Start);
+    connect(StopButton, &QPushButton::clicked, this, &TMonitorPage::Stop);
+    connect(AutoscaleButton, &QPushButton::clicked, Plot, &TTrendPlot::Autoscale);
+    connect(Normalised, &QCheckBox::toggled, Plot, &TTrendPlot::SetNormalised);
+    connect(Window, &QComboBox::currentIndexChanged, this,
+            [this] { Plot->SetWindow(Window->currentData().toInt()); });
+    Plot->SetWindow(Window->currentData().toInt());
+    connect(LogBrowse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(
+            this, "Журнал мониторинга", LogFile->text(), "Файлы CSV (*.csv);;Все файлы (*)",
+            nullptr, QFileDialog::DontConfirmOverwrite);
+        if (!file.isEmpty()) LogFile->setText(file);
+    });
+}
+
+TMonitorPage::~TMonitorPage() {
+    worker_.Join();
+}
+
+void TMonitorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!listed_ && !Running()) ListVariables();
+}
+
+void TMonitorPage::ListVariables() {
+    const std::optional<int32_t> sensors = ReadSensorCount(*line_.Driver, line_.Unit());
+    listed_ = sensors.has_value();
+    const std::vector<std::string> checked = Checked();
+    Variables->clear();
+    for (const std::string& name : MonitorVariableNames(sensors.value_or(0))) {
+        auto* item = new QListWidgetItem(QString::fromStdString(name), Variables);
+        item->setData(Qt::UserRole, QString::fromStdString(name));
+        const bool wasChecked = std::ranges::find(checked, name) != checked.end();
+        item->setCheckState(wasChecked ? Qt::Checked : Qt::Unchecked);
+    }
+    if (!listed_) State->setText("Число датчиков не прочитано: датчики не перечислены");
+}
+
+std::vector<std::string> TMonitorPage::Checked() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < Variables->count(); ++i)
+        if (Variables->item(i)->checkState() == Qt::Checked)
+            names.push_back(Variables->item(i)->data(Qt::UserRole).toString().toStdString());
+    return names;
+}
+
+void TMonitorPage::Start() {
+    if (Running()) return;
+    TMonitorJob job;
+    job.Names = Checked();
+    if (job.Names.empty()) {
+        ShowMessage(this, TMsgKind::Warning, "Отметьте переменные для наблюдения.",
+                    TMsgButtons::Ok);
+        return;
+    }
+    if (!LogFile->text().isEmpty()) {
+        job.Log = std::make_unique<TMonitorCsvLog>();
+        const TLogCodePage codePage =
+            LogCodePage->currentIndex() == 0 ? TLogCodePage::Utf8 : TLogCodePage::Cp1251;
+        if (!job.Log->Open(LogFile->text().toStdString(), job.Names, codePage)) {
+            ShowMessage(this, TMsgKind::Error,
+                        "Журнал не открыт: " + QString::fromLocal8Bit(job.Log->Why().c_str()),
+                        TMsgButtons::Ok);
+            return;
+        }
+    }
+    job.Channel = line_.Channel;
+    job.Unit = line_.Unit();
+    job.PacketMode = line_.Driver->PacketMode();
+    job.PeriodSeconds = Period->value();
+    watched_ = job.Names;
+    samples_ = gaps_ = 0;
+    Plot->SetTraces(watched_);
+    for (int i = 0; i < Variables->count(); ++i)
+        Variables->item(i)->setText(Variables->item(i)->data(Qt::UserRole).toString());
+    worker_.Start(std::move(job));
+    SetRunning(true);
+    State->setText("Опрос…");
+}
+
+void TMonitorPage::Stop() {
+    if (!Running()) return;
+    worker_.Stop();
+    StopButton->setEnabled(false);
+    State->setText("Остановка…");
+}
+
+void TMonitorPage::SetRunning(bool running) {
+    StartButton->setEnabled(!running);
+    StopButton->setEnabled(running);
+    Period->setEnabled(!running);
+    LogFile->setEnabled(!running);
+    LogBrowse->setEnabled(!running);
+    LogCodePage->setEnabled(!running);
+}
+
+void TMonitorPage::OnSample(const TMonitorSample& sample) {
+    ++samples_;
+    gaps_ += sample.Complete ? 0 : 1;
+    std::vector<double> values;
+    for (const auto& value : sample.Values)
+        values.push_back(value ? ValueNumber(*value).value_or(std::nan("")) : std::nan(""));
+    const double time = std::chrono::duration<double>(sample.Time.time_since_epoch()).count();
+    Plot->AddPoint(time, values);
+    ShowLatest(sample);
+    const QString when =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000)).toString("hh:mm:ss");
+    State->setText(QString("%1: %2. Проб: %3, пропусков: %4")
+                       .arg(when)
+                       .arg(sample.Complete ? "получено" : "прибор не ответил — пропуск")
+                       .arg(samples_)
+                       .arg(gaps_));
+}
+
+void TMonitorPage::ShowLatest(const TMonitorSample& sample) {
+    for (int i = 0; i < Variables->count(); ++i) {
+        QListWidgetItem* item = Variables->item(i);
+        const std::string name = item->data(Qt::UserRole).toString().toStdString();
+        const auto at = std::ranges::find(watched_, name);
+        if (at == watched_.end()) continue;
+        item->setText(QString::fromStdString(name) + " = " +
+                      ValueText(name, sample.Values[at - watched_.begin()]));
+    }
+}
+
+void TMonitorPage::OnFinished(const std::string& why) {
+    worker_.Join();
+    SetRunning(false);
+    State->setText(why.empty()
+                       ? QString("Остановлен. Проб: %1, пропусков: %2").arg(samples_).arg(gaps_)
+                       : "Остановлен: журнал не записан: " + QString::fromLocal8Bit(why.c_str()));
+}

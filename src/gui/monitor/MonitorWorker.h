@@ -1,0 +1,56 @@
+#pragma once
+// The monitor's polling on a thread of its own: its own protocol driver on the program's
+// channel, a sample every period, the log written and flushed there. What it has to show (the
+// samples, the exchange lines, its end) is handed to the receiver's thread by queued calls;
+// the worker never touches a widget.
+
+#include "monitor/MonitorCsvLog.h"
+#include "monitor/MonitorSampler.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QThread;
+class TRS232Channel;
+
+struct TMonitorJob {
+    TRS232Channel* Channel = nullptr;
+    uint8_t Unit = 1;
+    uint8_t PacketMode = 1;
+    std::vector<std::string> Names;
+    int PeriodSeconds = 5;
+    std::unique_ptr<TMonitorCsvLog> Log; // open, or null without a log
+};
+
+class TMonitorWorker : public QObject {
+    Q_OBJECT
+public:
+    // Calls are made on receiver's thread: a sample, a terminal (true) or dump line, the end
+    // (with why when a log write failed).
+    struct TReceiver {
+        std::function<void(const TMonitorSample&)> Sample;
+        std::function<void(bool terminal, const std::string& line)> Line;
+        std::function<void(const std::string& why)> Finished;
+    };
+
+    TMonitorWorker(QObject* receiver, TReceiver calls);
+    ~TMonitorWorker() override;
+
+    void Start(TMonitorJob job);
+    // Asks the polling to end: between two exchanges, the sample in flight dropped.
+    void Stop();
+    bool Running() const;
+    // Stops and waits for the thread.
+    void Join();
+
+private:
+    QObject* receiver_;
+    TReceiver calls_;
+    std::atomic<bool> stop_{false};
+    QThread* thread_ = nullptr;
+};

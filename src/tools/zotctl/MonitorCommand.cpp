@@ -1,0 +1,123 @@
+// zotctl monitor [--period S] [--count N] [--out FILE] [--encoding utf-8|cp1251] NAME...
+
+#include "CtlOutput.h"
+
+#include "monitor/MonitorCsvLog.h"
+#include "monitor/MonitorRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+constexpr int32_t MaxSensors = 32;
+constexpr int32_t MaxPeriodSeconds = 3600;
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted = true;
+}
+
+// Ctrl-C (and SIGTERM) only set the flag while the monitor runs; the sample in flight is
+// finished and written, then the run ends.
+class TInterruptGuard {
+public:
+    TInterruptGuard() {
+        interrupted = false;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~TInterruptGuard() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+std::vector<std::string> MonitorNames(const std::vector<std::string>& words) {
+    if (words.empty()) throw ECtlUsage("monitor: name the variables to watch (see zotctl --help)");
+    const std::vector<std::string> known = MonitorVariableNames(MaxSensors);
+    std::vector<std::string> names;
+    for (const std::string& word : words) {
+        std::string name = word;
+        std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (std::ranges::find(known, name) == known.end())
+            throw ECtlUsage("monitor: '" + word +
+                            "' is not one of FLOW, RATE, TEMPERATURE, HUMIDITY, STATUS, RESOURCE, "
+                            "S001_VALUE ... S032_VALUE");
+        names.push_back(name);
+    }
+    return names;
+}
+
+TLogCodePage Encoding(const TCtlArgs& args) {
+    const std::string encoding = args.Get("encoding", "utf-8");
+    if (encoding == "utf-8") return TLogCodePage::Utf8;
+    if (encoding == "cp1251") return TLogCodePage::Cp1251;
+    throw ECtlUsage("--encoding: '" + encoding + "' is not one of utf-8, cp1251");
+}
+
+int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& words) {
+    const std::vector<std::string> names = MonitorNames(words);
+    const int32_t period = context.Args.GetInt("period", 5);
+    if (period < 1 || period > MaxPeriodSeconds)
+        throw ECtlUsage("--period: the period is 1 to 3600 seconds");
+    const int32_t count = context.Args.GetInt("count", 0);
+    if (count < 0) throw ECtlUsage("--count: the number of samples is 0 (no limit) or more");
+    const TLogCodePage encoding = Encoding(context.Args);
+
+    TMonitorCsvLog log;
+    const std::string out = context.Args.Get("out");
+    if (!out.empty() && !log.Open(out, names, encoding))
+        throw ECtlFailure("cannot write " + out + ": " + log.Why());
+    TZOT& zot = context.Unit();
+    TMonitorSampler sampler(context.Driver(), zot.DeviceNumber(), names);
+
+    context.Out << MonitorCsvHeader(names) << std::endl;
+    const TInterruptGuard guard;
+    const std::atomic<bool>& stopFlag = interrupted;
+    TFlagCancel stop(stopFlag);
+    int64_t complete = 0;
+    std::string logFailure;
+    const int64_t taken = RunMonitor(
+        sampler, std::chrono::seconds(period), count, stop, [&](const TMonitorSample& sample) {
+            complete += sample.Complete ? 1 : 0;
+            context.Out << MonitorCsvRow(sample, TLogCodePage::Utf8) << std::endl;
+            if (log.IsOpen() && !log.Append(sample)) {
+                logFailure = log.Why();
+                interrupted = true; // a log that cannot be kept ends the run
+            }
+        });
+    if (!logFailure.empty()) throw ECtlFailure("cannot write " + out + ": " + logFailure);
+    context.Require(taken == 0 || complete > 0,
+                    "in any of the " + std::to_string(taken) + " samples");
+    return 0;
+}
+
+const TCtlCommandRegistration registration({
+    .Name = "monitor",
+    .Usage = "monitor [--period S] [--count N] [--out FILE] [--encoding utf-8|cp1251] NAME...",
+    .Help = "Reads the named variables (FLOW, RATE, TEMPERATURE, HUMIDITY, STATUS, RESOURCE,\n"
+            "S001_VALUE ... S032_VALUE) every S seconds (1..3600, default 5) and prints one CSV\n"
+            "row a sample: a header line first, then the sample's time (ISO 8601, local time with\n"
+            "its offset) and one column per NAME in the order given. A sample the unit did not\n"
+            "answer whole is a row with empty fields, and polling goes on. --count N stops after\n"
+            "N samples (default: until Ctrl-C, which ends the run after the sample in flight).\n"
+            "--out FILE also appends the rows to FILE (the header when it is empty), flushed to\n"
+            "the disk per sample, in the --encoding given (default utf-8). Exit status 1 when\n"
+            "not one sample was answered whole.",
+    .Options = {"period", "count", "out", "encoding"},
+    .Order = 35,
+    .Run = RunMonitorCommand,
+});
+
+} // namespace

@@ -1,0 +1,188 @@
+// The page "Мониторинг" of the real main window on zotsim: samples at the period into the
+// plot, the values list and the log, gaps for faults, a prompt stop, commands kept off the
+// line while it polls, and when the page is shown.
+
+#include "MainFormFixture.h"
+
+#include "monitor/MonitorPage.h"
+#include "monitor/TrendPlot.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int LineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class MonitorPageTest : public MainFormOnUnit {
+protected:
+    TMonitorPage& Page() { return *Form->MonitorPage; }
+
+    // Shows the page (which lists the variables) and checks these.
+    void Watch(const std::vector<QString>& names, int periodSeconds = 1) {
+        Form->MainPageControl->setCurrentIndex(mpMonitor);
+        QApplication::processEvents();
+        for (const QString& name : names) {
+            const auto found = Page().Variables->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            found[0]->setCheckState(Qt::Checked);
+        }
+        Page().Period->setValue(periodSeconds);
+    }
+
+    // Processes events until the plot holds this many samples or the time is up.
+    bool WaitForSamples(int count, int ms = 15000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (Samples() < count && timer.elapsed() < ms)
+            QTest::qWait(20);
+        return Samples() >= count;
+    }
+    int Samples() {
+        return Page().Plot->TraceCount() ? static_cast<int>(Page().Plot->PlottedValues(0).size())
+                                         : 0;
+    }
+    void StopAndWait() {
+        Page().StopButton->click();
+        for (int i = 0; i < 200 && Page().Running(); ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(Page().Running());
+    }
+    QString Listed(int row) { return Page().Variables->item(row)->text(); }
+
+    QTemporaryDir LogDir;
+};
+
+TEST_F(MonitorPageTest, ShownAfterTheDumpWheneverTheGeneralSubPageIs) {
+    StartOn();
+    EXPECT_EQ(Form->MainPageControl->tabText(mpMonitor), "Мониторинг");
+    EXPECT_EQ(Form->MainPageControl->tabText(mpDump), "Дамп");
+    struct Case {
+        std::string privilege;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"1-1", true}, {"2;3;4", false},        {"1-2;1-5;2", false},
+        {"5", false},  {"0-0;5-4;2-8;8", true}, {"1-1;1-2;1-3;1-4;1-5;2;3;4", true},
+    };
+    for (const Case& c : cases) {
+        Form->ApplyPrivilege(c.privilege);
+        EXPECT_EQ(Form->MainPageControl->isTabVisible(mpMonitor), c.shown) << c.privilege;
+    }
+}
+
+TEST_F(MonitorPageTest, ListsTheSensorsTheUnitReports) {
+    StartOn({"--sensors", "3"});
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    QStringList names;
+    for (int i = 0; i < Page().Variables->count(); ++i)
+        names << Listed(i);
+    EXPECT_EQ(names, QStringList({"FLOW", "RATE", "TEMPERATURE", "HUMIDITY", "STATUS", "RESOURCE",
+                                  "S001_VALUE", "S002_VALUE", "S003_VALUE"}));
+}
+
+TEST_F(MonitorPageTest, SamplesGoToThePlotTheValuesAndTheLog) {
+    StartOn({"--set", "FLOW=12.5", "--set", "STATUS=1", "--delay-ms", "0"});
+    Watch({"FLOW", "STATUS", "S001_VALUE"});
+    const std::string log = LogDir.filePath("m.csv").toStdString();
+    Page().LogFile->setText(QString::fromStdString(log));
+    const int terminalBefore = Form->CommTerminalLB->count();
+    QElapsedTimer timer;
+    timer.start();
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(3));
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GT(elapsed, 1800); // a second apart
+    StopAndWait();
+
+    EXPECT_EQ(Page().Plot->PlottedValues(0).front(), Page().Plot->PlottedValues(0).back());
+    EXPECT_EQ(Listed(0), "FLOW = 12.5");
+    EXPECT_EQ(Listed(4), "STATUS = Датчики  ");               // decoded as on "Общее"
+    EXPECT_GT(Form->CommTerminalLB->count(), terminalBefore); // every exchange is shown
+    const std::string text = ReadText(log);
+    ASSERT_EQ(text.rfind("TIME,FLOW,STATUS,S001_VALUE\n", 0), 0u) << text;
+    EXPECT_EQ(LineCount(text), 1 + Samples()) << text;
+    EXPECT_NE(text.find(",12.5,1,"), std::string::npos) << text;
+}
+
+TEST_F(MonitorPageTest, AFaultIsAGapAndPollingGoesOn) {
+    StartOn({"--set", "FLOW=7", "--fault", "no-reply", "--count", "3", "--after", "2", "--delay-ms",
+             "0"});
+    Watch({"FLOW"});
+    const std::string log = LogDir.filePath("gap.csv").toStdString();
+    Page().LogFile->setText(QString::fromStdString(log));
+    Page().StartButton->click(); // the page's own NUMOFSENSORS read took the first request
+    ASSERT_TRUE(WaitForSamples(2));
+    EXPECT_TRUE(Page().State->text().contains("пропуск")) << Page().State->text().toStdString();
+    EXPECT_EQ(Listed(0), "FLOW = —");
+    ASSERT_TRUE(WaitForSamples(3));
+    StopAndWait();
+    const std::vector<double> plotted = Page().Plot->PlottedValues(0);
+    EXPECT_EQ(plotted[0], 7);
+    EXPECT_TRUE(std::isnan(plotted[1]));
+    EXPECT_EQ(plotted[2], 7);
+    EXPECT_EQ(Listed(0), "FLOW = 7");
+    const std::string text = ReadText(log);
+    EXPECT_NE(text.find(",7\n"), std::string::npos);
+    EXPECT_EQ(LineCount(text), 1 + Samples()) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 1 + Samples()) << text;
+    EXPECT_NE(text.find(",\n"), std::string::npos) << text; // the gap's empty field
+}
+
+TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {
+    StartOn({"--baud", "9600", "--sensors", "32"});
+    std::vector<QString> all;
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    for (int i = 0; i < Page().Variables->count(); ++i)
+        all.push_back(Listed(i));
+    Watch(all, 1);
+    Page().StartButton->click();
+    QTest::qWait(500); // inside the first sample, 38 exchanges long
+    QElapsedTimer timer;
+    timer.start();
+    Page().StopButton->click();
+    while (Page().Running() && timer.elapsed() < 5000)
+        QTest::qWait(5);
+    EXPECT_FALSE(Page().Running());
+    EXPECT_LT(timer.elapsed(), 400); // an exchange at 9600 baud is about 50 ms
+    EXPECT_EQ(Samples(), 0);         // the sample stopped in flight is not shown
+    EXPECT_TRUE(Page().StartButton->isEnabled());
+}
+
+TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
+    StartOn({"--delay-ms", "0"});
+    Watch({"FLOW"});
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(1));
+    const int shownBefore = MessagesShown();
+    for (unsigned char action : {acReadCommon, acReadArchive, acPortSettings, acSyncClock})
+        Form->RunAction(action);
+    ASSERT_EQ(MessagesShown(), shownBefore + 4);
+    EXPECT_TRUE(Boxes.Shown.back().Text.startsWith("Идёт мониторинг"));
+    EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::None); // nothing was read
+    StopAndWait();
+    Form->RunAction(acReadCommon);
+    EXPECT_EQ(MessagesShown(), shownBefore + 4);
+    EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Complete);
+}
+
+} // namespace
