@@ -1,0 +1,14 @@
+#include "monitor/LogFile.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+int OpenLogFile(const std::string& name) {
+    return ::_open(name.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
+}
+
+bool FlushLogFile(int fd) {
+    return ::_commit(fd) == 0;
+}
