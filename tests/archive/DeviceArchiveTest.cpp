@@ -261,6 +261,7 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         {"value with a line feed", {"A"}, {"x"}, {"1\n2"}},
         {"empty caption", {"A"}, {""}, {"1"}},
         {"caption with a leading blank", {"A"}, {" x"}, {"1"}},
+        {"a record but no columns", {}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -344,7 +344,8 @@ void TDeviceArchive::CopyTo(TDeviceArchive& target) const {
 // ---- Writer ---------------------------------------------------------------------------------
 
 bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
-    if (!titles_) return false;
+    // Without a column there is no column line, and the records' lines would read as none.
+    if (!titles_ || titles_->Count() == 0) return false;
     const size_t columns = static_cast<size_t>(titles_->Count());
 
     std::vector<size_t> widths;

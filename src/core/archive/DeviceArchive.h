@@ -69,7 +69,7 @@ public:
     // when it cannot be written or holds a text the file cannot carry back unchanged: a
     // column name that is empty or has blanks, a caption that is empty or starts or ends with
     // a blank, a value ending with a space, or a line feed anywhere. Values of a record beyond
-    // the last column are not written.
+    // the last column are not written. A store without columns is refused.
     bool SaveToFile(const std::string& fileName) const;
 
 private:
