@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the fuzz targets: a scratch folder of this process for the loaders that take
-// a file name, and a check that names the broken property before it stops the run.
+// a file name, a check that names the broken property before it stops the run, and what the
+// archive and password targets compare of their stores.
 
 #include <cstddef>
 #include <cstdint>
