@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!Trimmed(*part) || part->find(';') != std::string::npos) std::abort();
     }
     TOPVarList list;
-    for (const char* name : {"FLOW", "DATETIME", "RATE", "S001_VALUE"})
-        list.AddVar(name, "", "-");
+    for (const char* name : {"FLOW", "DATETIME", "RATE", "S001_VALUE"}) list.AddVar(name, "", "-");
     list.AddVar("DATETIME", "A007", "-");
     const bool write = size % 2 == 1;
     StoreReply(text, list, write);
