@@ -1,5 +1,6 @@
 // Cost of the exchange on a pseudo-terminal: a read of 225 variables one by one from the
 // simulated unit pacing its line at 9600 baud, beside the floor the protocol itself sets.
+#include "ExchangeFloor.h"
 #include "SimProcess.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "serial/RS232Channel.h"
@@ -11,27 +12,10 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
-
 namespace {
 
-constexpr int kBaud = 9600;
-constexpr int kDelayMs = 5; // the simulator's processing time per request
-constexpr double kPauseMs = 10;
 const char* const kSensorFields[] = {"ACTIVE",   "NETADDRESS",  "CHANNEL", "PARAMETR",
                                      "POSITION", "KOEFFICIENT", "VALUE"};
-
-// Real-time scheduling for this process or the simulator, so that builds running beside the
-// benchmark do not stall the paced line; false where the system does not allow it.
-bool RealTime(pid_t pid) {
-    sched_param param{};
-    param.sched_priority = 10;
-    return sched_setscheduler(pid, SCHED_FIFO, &param) == 0;
-}
-
-double LineMs(int32_t bytes) {
-    return bytes * 10.0 * 1000.0 / kBaud;
-}
 
 // 32 sensors x 7 variables and the sensor count: 225 variables.
 TOPVarList SensorList() {
@@ -45,23 +29,6 @@ TOPVarList SensorList() {
     }
     return list;
 }
-
-// Floor of one exchange from its request and reply texts.
-double ExchangeFloorMs(const std::string& request, const std::string& reply, double intervalMs) {
-    const int32_t bytes = FrameLength(static_cast<uint8_t>(request.size() + 2)) +
-                          FrameLength(static_cast<uint8_t>(reply.size() + 2));
-    return kPauseMs + LineMs(bytes) + kDelayMs + intervalMs;
-}
-
-// The terminal list with the time each line came.
-struct TimedLines : ILineList {
-    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> Lines;
-    int32_t LineCount() const override { return static_cast<int32_t>(Lines.size()); }
-    void DeleteFirstLine() override { Lines.erase(Lines.begin()); }
-    void AppendLine(const std::string& line) override {
-        Lines.emplace_back(std::chrono::steady_clock::now(), line);
-    }
-};
 
 struct Run {
     double measuredMs = 0, floorMs = 0;
@@ -94,15 +61,8 @@ void TimeExchanges(const TimedLines& terminal, std::chrono::steady_clock::time_p
 bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
     SimProcess sim({"--baud", std::to_string(kBaud), "--delay-ms", std::to_string(kDelayMs),
                     "--sensors", "32"});
-    realTime = RealTime(0) && RealTime(sim.Pid());
     TRS232Channel channel;
-    channel.Dialog->PortNumber = sim.PortName();
-    channel.Dialog->TransferRate = std::to_string(kBaud) + " baud";
-    channel.Dialog->LatencyPeriod = "Approximately 0.25 second";
-    if (!channel.Open()) {
-        std::fprintf(stderr, "cannot open %s\n", sim.PortName().c_str());
-        return false;
-    }
+    if (!OpenPacedLine(sim, channel, realTime)) return false;
     intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
     TOpenProtocolDriver driver(&channel);
     TOPVarList warmUp;
@@ -125,8 +85,7 @@ bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
     for (const TOPVarListItem& item : list.Items()) {
         const std::string request = RequestItemText(item, false);
         const std::string reply = item.Name + "=" + item.Value + ";";
-        run.lineBytes += FrameLength(static_cast<uint8_t>(request.size() + 2)) +
-                         FrameLength(static_cast<uint8_t>(reply.size() + 2));
+        run.lineBytes += ExchangeBytes(request, reply);
         run.floorMs += ExchangeFloorMs(request, reply, intervalMs);
         run.unanswered += item.Value.empty() ? 1 : 0;
     }

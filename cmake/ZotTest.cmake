@@ -3,6 +3,9 @@
 #                [LABELS <labels...>] [TIMEOUT <seconds>] [GUI] [OWN_MAIN])
 # Tests get the fixture folder and the simulator's path in their environment;
 # GUI tests also run on Qt's offscreen platform. OWN_MAIN: the sources bring their own main().
+# A Windows build runs its tests under Wine (the toolchain's emulator): paths of the build
+# machine reach them as drive Z:, the simulator they talk to is the Linux one and so is the
+# null-modem cable (both from ZOT_NATIVE_BUILD_DIR); ZOTSIM_EXE is the Windows simulator.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -16,13 +19,22 @@ function(zot_add_test)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
-  set(env "ZOT_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
-  if(TARGET zotsim)
+  set(host "")
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(host "Z:")
+  endif()
+  set(env "ZOT_FIXTURES=${host}${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(ZOT_NATIVE_BUILD_DIR)
+    list(APPEND env "ZOTSIM=${ZOT_NATIVE_BUILD_DIR}/src/tools/zotsim/zotsim"
+                    "ZOT_NULL_MODEM=${ZOT_NATIVE_BUILD_DIR}/tests/support/nullmodem"
+                    "ZOTSIM_EXE=${host}$<TARGET_FILE:zotsim>")
+    add_dependencies(${T_NAME} zotsim)
+  elseif(TARGET zotsim)
     list(APPEND env "ZOTSIM=$<TARGET_FILE:zotsim>")
     add_dependencies(${T_NAME} zotsim)
   endif()
   if(TARGET zotctl)
-    list(APPEND env "ZOTCTL=$<TARGET_FILE:zotctl>")
+    list(APPEND env "ZOTCTL=${host}$<TARGET_FILE:zotctl>")
     add_dependencies(${T_NAME} zotctl)
   endif()
   set(labels ${T_LABELS})

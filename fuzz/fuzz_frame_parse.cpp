@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ParseFrame(received, packet)) {
         const std::vector<uint8_t> frame = BuildFrame(packet);
         if (frame.size() > size || !std::equal(frame.begin(), frame.end(), data)) std::abort();
-        StoreReply(PacketText(packet), *std::make_unique<TOPVarList>(), false);
+        TOPVarList none;
+        std::vector<int32_t> asked;
+        StoreReply(PacketText(packet), none, asked, false);
     }
     const auto shown = received.first(std::min<size_t>(size, FrameBufferSize));
     if (!shown.empty()) {

@@ -1,5 +1,5 @@
 // Reply parse on arbitrary texts: every pair it finds is trimmed and free of ";", and storing
-// the reply into a list changes only values of items the pairs name.
+// the reply into a list changes only values of items asked for that the pairs name.
 #include "protocol/OpenProtocolDriver.h"
 
 #include <cstdlib>
@@ -21,12 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!Trimmed(*part) || part->find(';') != std::string::npos) std::abort();
     }
     TOPVarList list;
-    for (const char* name : {"FLOW", "DATETIME", "RATE", "S001_VALUE"}) list.AddVar(name, "", "-");
+    for (const char* name : {"FLOW", "DATETIME", "RATE", "S001_VALUE"})
+        list.AddVar(name, "", "-");
     list.AddVar("DATETIME", "A007", "-");
     const bool write = size % 2 == 1;
-    StoreReply(text, list, write);
+    std::vector<int32_t> asked{0, 1, 3, 4}; // RATE is not asked: it must keep its value
+    const int32_t answered = StoreReply(text, list, asked, write);
+    if (answered != 4 - static_cast<int32_t>(asked.size())) std::abort();
     for (const TOPVarListItem& item : list.Items()) {
         if (item.Value == "-") continue;
+        if (item.Name == "RATE") std::abort();
         bool named = false;
         for (const TVarAssignment& a : pairs)
             named |= list.IndexOfNameQualifier(a.Name, a.Qualifier) == item.Index;

@@ -33,6 +33,7 @@ namespace {
 const QString ReadFailed = "Загрузка архива не удалась!";
 const QString LoadFailed = "Чтение архива из файла не удалось!";
 const QString SaveFailed = "Запись архива из файла не удалось!";
+const QStringList ArchiveFilters = {"Файлы архивов (*.daf)", "Все файлы (*.*)"};
 
 // Notes any modal window that comes up while it lives, and closes it.
 class TNoModalWindow : public QTimer {
@@ -88,13 +89,19 @@ protected:
     }
 
     void SaveAs(const QString& path) {
-        TModalAnswer answer([&](QWidget* modal) { TypeFileName(modal, path); });
+        TModalAnswer answer([&](QWidget* modal) {
+            EXPECT_EQ(FilterCaptions(modal), ArchiveFilters);
+            TypeFileName(modal, path);
+        });
         Form->ToolButton2->trigger();
         EXPECT_TRUE(answer.Answered());
     }
 
     void Load(const QString& path) {
-        TModalAnswer answer([&](QWidget* modal) { TypeFileName(modal, path); });
+        TModalAnswer answer([&](QWidget* modal) {
+            EXPECT_EQ(FilterCaptions(modal), ArchiveFilters);
+            TypeFileName(modal, path);
+        });
         Form->ToolButton1->trigger();
         EXPECT_TRUE(answer.Answered());
     }
@@ -122,6 +129,11 @@ protected:
         EXPECT_EQ(Boxes.Shown[0].Text, text);
         EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Yes);
         Boxes.Shown.clear();
+    }
+    // The line over the table while a partial archive is shown; empty when none is.
+    QString PartialLine() const {
+        QLabel* line = Form->FArchiveView->PartialPanel;
+        return line->isVisibleTo(Form.get()) ? line->text() : QString();
     }
     void ExpectIdleAndNoProgressWindow() {
         EXPECT_EQ(Form->OperationState(), osIdle);
@@ -151,6 +163,7 @@ TEST_F(ArchiveCommandsTest, ChosenColumnsAndRecordsAreReadAndShownWithCaptions) 
     });
     EXPECT_EQ(Boxes.Shown.size(), 0u);
     ExpectIdleAndNoProgressWindow();
+    EXPECT_EQ(PartialLine(), "");
 
     // Records 2, 5 and 8, the columns in the unit's order.
     ASSERT_EQ(Rows(), 3);
@@ -190,15 +203,47 @@ TEST_F(ArchiveCommandsTest, CancelledDialogLeavesThePreviousArchiveAndSaysNothin
     ExpectIdleAndNoProgressWindow();
 }
 
-TEST_F(ArchiveCommandsTest, UnitThatStopsAnsweringEmptiesThePage) {
+TEST_F(ArchiveCommandsTest, UnitThatStopsAnsweringLeavesTheRecordsReadAsAPartialArchive) {
     // The two size requests and two records are answered, then nothing.
     StartOn({"--records", "20", "--fault", "no-reply", "--after", "4"});
     const TChoice choice{{"DATETIME"}, 1, 1, 10};
     ReadArchive(&choice);
+    ExpectOneWarning("Загрузка архива не удалась!\nПрочитано записей: 2 из 10. На странице "
+                     "показан неполный архив.");
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Columns(), 1);
+    EXPECT_EQ(Form->Device()->Archive->Count(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(Cell(row, 0).toStdString(), Form->Device()->Archive->Value(row, 0));
+    EXPECT_EQ(PartialLine(), "Архив неполный. Прочитано записей: 2 из 10");
+    ExpectIdleAndNoProgressWindow();
+
+    // A file loaded in its place is not partial.
+    SaveAs(Files.filePath("partial.daf"));
+    Load(Files.filePath("partial.daf"));
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(PartialLine(), "");
+}
+
+TEST_F(ArchiveCommandsTest, FailedSizeReadLeavesTheArchiveOnScreenAsItWas) {
+    // The first read takes the two size requests and three records of two columns; then
+    // nothing is answered.
+    StartOn({"--records", "5", "--fault", "no-reply", "--after", "8"});
+    const TChoice choice{{"DATETIME", "FLOW"}, 1, 1, 3};
+    ReadArchive(&choice);
+    ASSERT_EQ(Boxes.Shown.size(), 0u);
+    ASSERT_EQ(Rows(), 3);
+    const QString last = Cell(2, 1);
+
+    TNoModalWindow none;
+    Form->ToolButton8->trigger();
+    EXPECT_FALSE(none.Seen);
     ExpectOneWarning(ReadFailed);
-    EXPECT_EQ(Rows(), 0);
-    EXPECT_EQ(Columns(), 0);
-    EXPECT_EQ(Form->Device()->Archive->Count(), 0);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(Columns(), 2);
+    EXPECT_EQ(Cell(2, 1), last);
+    EXPECT_EQ(PartialLine(), "");
     ExpectIdleAndNoProgressWindow();
 }
 
@@ -239,10 +284,16 @@ TEST_F(ArchiveCommandsTest, RunningReadStopsOnCancelOrEscapeKeepingTheRecordsSoF
         watch.start();
         ReadArchive(&all);
         EXPECT_TRUE(stopped);
-        EXPECT_EQ(Boxes.Shown.size(), 0u);
         EXPECT_TRUE(Form->isVisible());
         EXPECT_GE(Rows(), 2);
         EXPECT_LT(Rows(), 100);
+        const QString told = QString("Прочитано записей: %1 из 100").arg(Rows());
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Information);
+        EXPECT_EQ(Boxes.Shown[0].Text,
+                  "Загрузка архива прервана.\n" + told + ". На странице показан неполный архив.");
+        Boxes.Shown.clear();
+        EXPECT_EQ(PartialLine(), "Архив неполный. " + told);
         EXPECT_EQ(Columns(), 10);
         EXPECT_EQ(Rows(), Form->Device()->Archive->Count());
         EXPECT_FALSE(Cell(Rows() - 1, 9).isEmpty()); // only whole records are kept

@@ -1,8 +1,10 @@
 #pragma once
-// What the archive window tests share: answering a file dialog.
+// What the archive window tests share: answering a file dialog, and what its filter list shows.
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -14,4 +16,13 @@ inline void TypeFileName(QWidget* modal, const QString& path) {
     ASSERT_NE(name, nullptr);
     name->setText(path);
     QTest::keyClick(name, Qt::Key_Return);
+}
+
+// The captions of a file dialog's filter list, as the operator sees them.
+inline QStringList FilterCaptions(QWidget* modal) {
+    QStringList captions;
+    if (auto* list = modal->findChild<QComboBox*>("fileTypeCombo"))
+        for (int i = 0; i < list->count(); ++i)
+            captions << list->itemText(i);
+    return captions;
 }

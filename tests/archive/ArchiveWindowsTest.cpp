@@ -192,6 +192,13 @@ TEST_F(SelectorFormTest, MouseAndSpaceToggleRowsAndShowCaptions) {
     EXPECT_EQ(Mark(1), "");
     Send(cells, QEvent::MouseButtonDblClick, Cell(1, 0), Qt::LeftButton);
     EXPECT_EQ(Mark(1), " V");
+    // A double click on the mark column is two presses, the second delivered as the double
+    // click: the row toggles twice.
+    Send(cells, QEvent::MouseButtonPress, Cell(3, 1), Qt::LeftButton);
+    EXPECT_EQ(Mark(3), " V");
+    Send(cells, QEvent::MouseButtonRelease, Cell(3, 1), Qt::LeftButton);
+    Send(cells, QEvent::MouseButtonDblClick, Cell(3, 1), Qt::LeftButton);
+    EXPECT_EQ(Mark(3), "");
 
     form.VarListGrid->setFocus();
     form.VarListGrid->setCurrentCell(0, 0);
@@ -230,9 +237,14 @@ TEST_F(SelectorFormTest, TemplateSavedAndLoadedThroughTheFileDialogs) {
     form.StepEdit->setValue(2);
     form.LowRangeEdit->setValue(5);
     form.HighRangeEdit->setValue(40);
+    const QStringList templateFilters = {"Файлы шаблонов выборки", "Все файлы"};
     {
-        TModalAnswer save([&](QWidget* modal) { TypeFileName(modal, dir.filePath("choice")); });
+        TModalAnswer save([&](QWidget* modal) {
+            EXPECT_EQ(FilterCaptions(modal), templateFilters);
+            TypeFileName(modal, dir.filePath("choice"));
+        });
         form.SaveBtn->click(); // the default extension is added
+        EXPECT_TRUE(save.Answered());
     }
     std::ifstream file(dir.filePath("choice.ash").toStdString(), std::ios::binary);
     std::stringstream bytes;
@@ -242,8 +254,12 @@ TEST_F(SelectorFormTest, TemplateSavedAndLoadedThroughTheFileDialogs) {
     form.ResetBtn->click();
     EXPECT_EQ(Mark(2), "");
     EXPECT_EQ(form.HighRangeEdit->value(), 250);
-    TModalAnswer load([&](QWidget* modal) { TypeFileName(modal, dir.filePath("choice.ash")); });
+    TModalAnswer load([&](QWidget* modal) {
+        EXPECT_EQ(FilterCaptions(modal), templateFilters);
+        TypeFileName(modal, dir.filePath("choice.ash"));
+    });
     form.LoadBtn->click();
+    EXPECT_TRUE(load.Answered());
     EXPECT_EQ(Mark(0), " V");
     EXPECT_EQ(Mark(2), " V");
     EXPECT_EQ(form.StepEdit->value(), 2);

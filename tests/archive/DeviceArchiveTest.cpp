@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,7 +216,7 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
          {"A", "B"},
          {},
          {{"1", "2"}, {"", ""}, {"C", ""}}},
-        {"empty file", "", {}, {}, {}},
+        {"tabs in values", "A  B  \r\n1\t2  3  \r\n", {"A", "B"}, {}, {{"1\t2", "3"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,47 +232,99 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
     }
 }
 
-TEST(DeviceArchiveFile, FailedLoadLeavesTheStoreAsItWas) {
+// What is not an archive file (or cannot be read as one) fails with its reason, and the store
+// keeps what it held.
+TEST(DeviceArchiveFile, FailedLoadSaysWhyAndLeavesTheStoreAsItWas) {
     TempDir dir;
     WriteBytes(dir / "extra.daf", "A  B  \r\n1  2  \r\n1  2  3\r\n");
+    WriteBytes(dir / "empty.daf", "");
+    WriteBytes(dir / "blank.daf", "\r\n   \r\n\t\r\n");
+    WriteBytes(dir / "text.daf", "Notes of the visit\r\nthe unit was fine\r\n");
+    WriteBytes(dir / "nul.daf", std::string("A  B  \r\n1  2\0  \r\n", 17));
     fs::create_directory(dir / "folder.daf");
-    const fs::path files[] = {dir / "extra.daf", dir / "missing.daf", dir / "folder.daf"};
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.string());
+    ASSERT_EQ(mkfifo((dir / "pipe.daf").c_str(), 0600), 0);
+    {
+        // A sparse file just over the limit takes no room on the disk.
+        std::ofstream(dir / "huge.daf").close();
+        fs::resize_file(dir / "huge.daf", static_cast<uintmax_t>(MaxArchiveFileSize) + 1);
+    }
+    struct Case {
+        fs::path file;
+        std::string why;
+    };
+    const Case cases[] = {
+        {dir / "extra.daf", "not an archive file: record 2 has more than 2 fields"},
+        {dir / "missing.daf", "No such file or directory"},
+        {dir / "folder.daf", "not a regular file"},
+        {dir / "pipe.daf", "not a regular file"},
+        {dir / "empty.daf", "not an archive file: no column line"},
+        {dir / "blank.daf", "not an archive file: no column line"},
+        {dir / "text.daf", "not an archive file: 'Notes of the visit' on its column line is not "
+                           "a column name"},
+        {dir / "nul.daf", "not an archive file: it holds control codes (binary data)"},
+        {Fixture("not-an-archive.daf"),
+         "not an archive file: it holds control codes (binary data)"},
+        {dir / "huge.daf", "larger than 1024 MiB, the largest archive file read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
         TDeviceArchive archive = TwoColumnExample();
-        EXPECT_FALSE(archive.LoadFromFile(file));
+        std::string why;
+        EXPECT_FALSE(archive.LoadFromFile(c.file, &why));
+        EXPECT_EQ(why, c.why);
         EXPECT_EQ(NamesOf(archive.TitleVarList()), TwoNames);
         ASSERT_EQ(archive.Count(), 1);
         EXPECT_EQ(ValuesOf(archive, 0), (Texts{"01/02/2003 04.05.06", "12.5"}));
     }
 }
 
+// Every byte value at every position of an eight-byte word: only control codes other than tab,
+// LF and CR (and DEL) make a file binary; code page 1251 letters are text.
+TEST(DeviceArchiveFile, ControlCodesAnywhereMakeAFileNotAnArchive) {
+    TempDir dir;
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        const bool control = (code < 0x20 && c != '\t' && c != '\n' && c != '\r') || code == 0x7F;
+        for (size_t offset = 0; offset < 10; ++offset) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " at " << offset);
+            WriteBytes(dir / "a.daf", "A  \r\n" + std::string(offset, 'v') + c + "w\r\n");
+            TDeviceArchive archive;
+            std::string why;
+            ASSERT_EQ(archive.LoadFromFile(dir / "a.daf", &why), !control) << why;
+        }
+    }
+}
+
 // A save that cannot be carried out leaves the old file as it was.
 TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
     struct Case {
-        const char* what;
         Texts names;
         Texts captions;
         Texts values;
+        const char* why;
     };
+    const char* const badCaption =
+        "a caption is empty, starts or ends with a blank or holds a line break";
     const Case cases[] = {
-        {"name with a space", {"A B"}, {"x"}, {"1"}},
-        {"empty name", {""}, {"x"}, {"1"}},
-        {"value ending with a space", {"A"}, {"x"}, {"1 "}},
-        {"value with a line feed", {"A"}, {"x"}, {"1\n2"}},
-        {"empty caption", {"A"}, {""}, {"1"}},
-        {"caption with a leading blank", {"A"}, {" x"}, {"1"}},
-        {"a record but no columns", {}, {}, {}},
+        {{"A B"}, {"x"}, {"1"}, "a column name is empty or holds a blank"},
+        {{""}, {"x"}, {"1"}, "a column name is empty or holds a blank"},
+        {{"A"}, {"x"}, {"1 "}, "a value ends with a space"},
+        {{"A"}, {"x"}, {"1\n2"}, "a value holds a line break"},
+        {{"A"}, {""}, {"1"}, badCaption},
+        {{"A"}, {" x"}, {"1"}, badCaption},
+        {{}, {}, {}, "the archive has no columns"}, // it would not read back
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.why);
         TempDir dir;
         WriteBytes(dir / "a.daf", "old");
         TDeviceArchive archive;
         archive.SetTitleVarList(*Names(c.names));
         archive.SetReferenceVarList(*Names(c.captions));
         archive.AddRecord(*Record(c.names, c.values));
-        EXPECT_FALSE(archive.SaveToFile(dir / "a.daf"));
+        std::string why;
+        EXPECT_FALSE(archive.SaveToFile(dir / "a.daf", &why));
+        EXPECT_EQ(why, c.why);
         EXPECT_EQ(ReadBytes(dir / "a.daf"), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
     }
@@ -300,11 +353,13 @@ TEST(DeviceArchiveFile, FailedWriteKeepsTheOldFile) {
     small.rlim_cur = 1000;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool result = archive.SaveToFile(dir / "a.daf");
+    std::string why;
+    const bool result = archive.SaveToFile(dir / "a.daf", &why);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(result);
+    EXPECT_EQ(why, "File too large");
     EXPECT_EQ(ReadBytes(dir / "a.daf"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
 }

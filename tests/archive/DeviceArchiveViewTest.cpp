@@ -13,6 +13,7 @@ struct RecordingScreen : TDeviceArchiveViewScreen {
     std::vector<int32_t> widths;
     std::string reference = "unset";
     int clears = 0;
+    std::pair<int32_t, int32_t> completeness{-1, -1}; // records, asked
 
     TTextMetrics Metrics() const override { return metrics; }
     void ShowTable(const TDeviceArchive& archive, const std::vector<int32_t>& w) override {
@@ -26,6 +27,9 @@ struct RecordingScreen : TDeviceArchiveViewScreen {
         widths.clear();
     }
     void ShowReferenceText(const std::string& text) override { reference = text; }
+    void ShowCompleteness(int32_t records, int32_t asked) override {
+        completeness = {records, asked};
+    }
 };
 
 std::unique_ptr<TOPVarList> List(std::initializer_list<std::string> names) {
@@ -157,6 +161,31 @@ TEST_F(ViewTest, AnArchiveWithoutColumnsClearsTheTable) {
     EXPECT_EQ(screen.clears, 1);
     EXPECT_EQ(screen.columns, 0);
     EXPECT_EQ(view.ArchiveData().Count(), 0);
+}
+
+// A read that ended early shows its records as a partial archive until another archive or
+// nothing is shown.
+TEST_F(ViewTest, PartialArchiveIsShownAsSuchUntilReplacedOrCleared) {
+    const auto two = Archive({"DATETIME"}, {{"x"}, {"y"}});
+    const struct {
+        int32_t asked;
+        std::pair<int32_t, int32_t> shown;
+    } cases[] = {{10, {2, 10}}, {2, {2, 0}}, {0, {2, 0}}, {1, {2, 0}}};
+    for (const auto& c : cases) {
+        view.ShowArchive(*two, c.asked);
+        EXPECT_EQ(screen.completeness, c.shown) << c.asked;
+        EXPECT_EQ(view.RecordsAsked(), c.shown.second) << c.asked;
+        EXPECT_EQ(screen.rows, 3) << c.asked;
+    }
+    view.ShowArchive(*Archive({"DATETIME"}, {}), 5); // nothing read at all
+    EXPECT_EQ(screen.completeness, std::make_pair(0, 5));
+    EXPECT_EQ(screen.columns, 1);
+    view.Clear();
+    EXPECT_EQ(screen.completeness, std::make_pair(0, 0));
+    EXPECT_EQ(view.RecordsAsked(), 0);
+    view.ShowArchive(*two, 10);
+    view.ShowArchive(TDeviceArchive(), 10); // without columns: cleared, not partial
+    EXPECT_EQ(screen.completeness, std::make_pair(0, 0));
 }
 
 TEST_F(ViewTest, ReferencesSetAfterTheArchiveRebuildTheColumnCaptions) {

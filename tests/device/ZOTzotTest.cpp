@@ -216,6 +216,25 @@ TEST_F(ZOTOnSim, WritesTheGeneralGroupWholeWithTheClock) {
     EXPECT_EQ(ValueOf(*zot.CommonVarList, "DURATIONTIME"), "45");
 }
 
+TEST_F(ZOTOnSim, ClockIsWrittenAloneAndTakesTheUnitsAnswer) {
+    Start({});
+    std::string clock = "05/11/2001 13.07.09";
+    ASSERT_TRUE(zot.WriteClock(clock));
+    EXPECT_EQ(terminal.Requests(), (Texts{"DATETIME=05/11/2001 13.07.09;"}));
+    EXPECT_EQ(clock.substr(0, 16), "05/11/2001 13.07"); // the unit's clock runs on
+    for (const TOPVarListItem& item : zot.CommonVarList->Items())
+        EXPECT_EQ(item.Value, "") << item.Name; // the group is not touched
+
+    clock = "not a date"; // the unit keeps its clock and answers with it
+    ASSERT_TRUE(zot.WriteClock(clock));
+    EXPECT_EQ(clock.substr(0, 16), "05/11/2001 13.07");
+
+    sim->Stop();
+    clock = "06/11/2001 00.00.00";
+    EXPECT_FALSE(zot.WriteClock(clock));
+    EXPECT_EQ(clock, "06/11/2001 00.00.00");
+}
+
 TEST_F(ZOTOnSim, RequestsGoToTheModelsUnitNumber) {
     for (uint8_t unit : {5, 0}) {
         SCOPED_TRACE(int(unit));
@@ -403,6 +422,7 @@ TEST_F(ZOTOnSim, ArchiveRangesAndProgress) {
         for (int32_t r = 0; r < zot.Archive->Count(); ++r)
             qualifiers.emplace_back(zot.Archive->Qualifier(r, 1));
         EXPECT_EQ(qualifiers, c.qualifiers);
+        EXPECT_EQ(zot.ArchiveRecordsAsked(), static_cast<int32_t>(c.qualifiers.size()));
         EXPECT_EQ(bar.positions, c.positions);
         EXPECT_EQ(NamesOf(*zot.Archive->TitleVarList()), (Texts{"DATETIME", "S001_VALUE"}));
         channel.Close();
@@ -431,6 +451,7 @@ TEST_F(ZOTOnSim, ArchiveRecordFailingPartWayEndsTheRead) {
     columns.AddVar("FLOW", "", "");
     EXPECT_FALSE(zot.ReadArchive(1, 1, columns, 10));
     EXPECT_EQ(zot.Archive->Count(), 3);
+    EXPECT_EQ(zot.ArchiveRecordsAsked(), 10);
 }
 
 TEST_F(ZOTOnSim, CancelledArchiveReadKeepsTheRecordsRead) {
@@ -459,6 +480,7 @@ TEST_F(ZOTOnSim, CancelledArchiveReadKeepsTheRecordsRead) {
         if (c.columns == 2) columns.AddVar("FLOW", "", "");
         EXPECT_TRUE(zot.ReadArchive(1, 1, columns, 10));
         EXPECT_EQ(zot.Archive->Count(), c.records);
+        EXPECT_EQ(zot.ArchiveRecordsAsked(), 10);
         driver.SetCancelButton(nullptr);
         channel.Close();
     }

@@ -1,6 +1,5 @@
 // The main window on the real serial link: zotsim answers as the unit on a pseudo-terminal.
-#include "GuiTestSupport.h"
-#include "SimProcess.h"
+#include "MainFormFixture.h"
 
 #include "device/ZOTzot.h"
 #include "serial/RS232Channel.h"
@@ -14,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,46 +25,6 @@
 #include <memory>
 
 namespace {
-
-const QString PortUnavailable =
-    "Выбранный последовательный порт недоступен. Попробуйте перенастроить программу.";
-
-class MainFormTest : public ::testing::Test {
-protected:
-    // The window as an operator with every page allowed sees it.
-    void Start() {
-        Form = std::make_unique<TMainForm>();
-        Form->ApplyPrivilege("1-1;1-2;1-3;1-4;1-5;2;3;4");
-        Form->show();
-        QApplication::processEvents();
-    }
-
-    // Selects a sub-page of "Настройки установки", which reads it from the unit.
-    void Select(int subPage) { Form->Page1PageControl->setCurrentIndex(subPage); }
-
-    // Reads the current sub-page again ("Прочитать из прибора").
-    void ReadAgain() { Form->ToolButton8->trigger(); }
-
-    // Messages shown other than the ones this test expects to see.
-    int MessagesShown() const { return static_cast<int>(Boxes.Shown.size()); }
-
-    TProgramDir Dir;
-    TScriptedBoxes Boxes;
-    std::unique_ptr<TMainForm> Form;
-};
-
-// A main window on zotsim with the given pinned values.
-class MainFormOnUnit : public MainFormTest {
-protected:
-    void StartOn(const std::vector<std::string>& simArgs = {}) {
-        Sim = std::make_unique<SimProcess>(simArgs);
-        Dir.WriteSettings(Sim->PortName());
-        Start();
-        ASSERT_EQ(MessagesShown(), 0) << Boxes.Shown[0].Text.toStdString();
-    }
-
-    std::unique_ptr<SimProcess> Sim;
-};
 
 TEST_F(MainFormTest, StartsWithCaptionIdleAndNothingToWrite) {
     Dir.WriteSettings("/dev/null-port-that-does-not-exist");
@@ -278,6 +238,29 @@ TEST_F(MainFormOnUnit, SynchronisationSendsThePcClock) {
     EXPECT_EQ(MessagesShown(), 0);
 }
 
+// Before any read the clock command sends the clock alone, and the unit's answer is what the
+// pickers show; the other values of the page stay unread.
+TEST_F(MainFormOnUnit, SynchronisationBeforeAnyReadSendsTheClockAlone) {
+    StartOn({"--set", "SERIALN=5150"});
+    const QDateTime before = QDateTime::currentDateTime();
+    Form->SynchroBtn->click();
+    const QDateTime after = QDateTime::currentDateTime();
+    QStringList requests;
+    for (int i = 0; i < Form->CommTerminalLB->count(); ++i)
+        if (Form->CommTerminalLB->item(i)->text().startsWith("-> "))
+            requests << Form->CommTerminalLB->item(i)->text();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].startsWith("-> DATETIME=")) << requests[0].toStdString();
+    EXPECT_FALSE(requests[0].contains("??"));
+    const QDateTime shown(Form->DevDate->date(), Form->DevTime->time());
+    EXPECT_GE(shown, before.addSecs(-1));
+    EXPECT_LE(shown, after.addSecs(1));
+    EXPECT_TRUE(Form->DevDate->isEnabled());
+    EXPECT_EQ(Form->NumPanel->text(), "");
+    EXPECT_FALSE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(MessagesShown(), 0);
+}
+
 TEST_F(MainFormOnUnit, DateEditGoesIntoTheClockText) {
     StartOn({"--set", "DATETIME=05/11/2001 13.07.09"});
     Select(spNet);
@@ -345,19 +328,6 @@ TEST_F(MainFormOnUnit, ConversionErrorReachesTheErrorFrame) {
     EXPECT_NE(Dir.ReadSettings().find("TransferRate=4800\r\n"), std::string::npos);
 }
 
-TEST_F(MainFormOnUnit, UnitThatStopsAnsweringLeavesThePageAndDisablesWrite) {
-    StartOn({"--set", "SERIALN=4242"});
-    ReadAgain();
-    ASSERT_TRUE(Form->DispatchButton->isEnabled());
-    Sim->Stop();
-    ReadAgain();
-    EXPECT_EQ(MessagesShown(), 0);
-    EXPECT_FALSE(Form->DispatchButton->isEnabled());
-    EXPECT_EQ(Form->NumPanel->text(), "4242"); // the model's values from before
-    EXPECT_FALSE(WaitWindow->isVisible());
-    EXPECT_EQ(Form->OperationState(), osIdle);
-}
-
 // A rate without its unit word cannot be converted when the port is opened at start-up: its
 // message is shown and the program starts, the port unusable until it is set up again.
 TEST_F(MainFormOnUnit, StartsDespiteARateThatCannotBeConverted) {
@@ -406,6 +376,45 @@ TEST_F(MainFormOnUnit, TerminalAndDumpFillAndClearSeparately) {
     EXPECT_EQ(terminal->count(), terminalLines);
     dump->actions()[0]->trigger(); // clearing an empty list does nothing
     EXPECT_EQ(dump->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The requests the terminal list shows, in order.
+std::vector<QString> Requests(const TMainForm& form) {
+    std::vector<QString> sent;
+    for (int i = 0; i < form.CommTerminalLB->count(); ++i)
+        if (form.CommTerminalLB->item(i)->text().startsWith("-> "))
+            sent.push_back(form.CommTerminalLB->item(i)->text());
+    return sent;
+}
+
+TEST_F(MainFormOnUnit, PackedExchangeIsAnOptionRememberedPerUser) {
+    StartOn({"--set", "SERIALN=123456", "--set", "FLOW=12.34"});
+    EXPECT_FALSE(Form->PackedExchangeItem->isChecked()); // off until the operator turns it on
+    ReadAgain();
+    EXPECT_EQ(Requests(*Form).size(), 9u); // one variable a request
+
+    Form->PackedExchangeItem->trigger();
+    Form->CommTerminalLB->clear();
+    ReadAgain();
+    const std::vector<QString> packed = Requests(*Form);
+    ASSERT_EQ(packed.size(), 1u);
+    EXPECT_TRUE(packed[0].startsWith("-> DATETIME=??;SERIALN=??;")) << packed[0].toStdString();
+    EXPECT_EQ(Form->NumPanel->text(), "123456");
+    EXPECT_EQ(Form->ValuePanel1->text(), "12.34");
+    EXPECT_TRUE(Form->DispatchButton->isEnabled());
+
+    // A new start of the program keeps the choice.
+    Form.reset();
+    Start();
+    EXPECT_TRUE(Form->PackedExchangeItem->isChecked());
+    Form->PackedExchangeItem->trigger();
+    Form.reset();
+    Start();
+    EXPECT_FALSE(Form->PackedExchangeItem->isChecked());
 }
 
 } // namespace

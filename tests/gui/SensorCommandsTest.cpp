@@ -191,15 +191,17 @@ TEST_F(SensorCommandsTest, NoSensorsFallsBackToTheGeneralPage) {
     EXPECT_EQ(Form->OperationState(), osIdle);
 }
 
-TEST_F(SensorCommandsTest, NoUnitConnectedFallsBackToTheGeneralPage) {
+// No unit answering before any sensor read: no table, and no claim that no sensors are
+// connected; the page stays.
+TEST_F(SensorCommandsTest, NoUnitConnectedShowsNoTableAndStays) {
     Start(Dir.Path() + "no-such-port");
     ASSERT_EQ(Boxes.Shown.size(), 1u); // the port warning at start-up
     Select(spSensors);
-    ASSERT_EQ(Boxes.Shown.size(), 2u);
-    EXPECT_EQ(Boxes.Shown[1].Text, NoSensors);
-    EXPECT_EQ(Form->Page1PageControl->currentIndex(), spCommon);
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Form->Page1PageControl->currentIndex(), spSensors);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     EXPECT_FALSE(Grid(spSensors)->isVisible());
+    EXPECT_EQ(Form->ReadStatePanel->text(), "Прибор не ответил — значения не прочитаны");
     EXPECT_EQ(Form->OperationState(), osIdle);
 }
 

@@ -97,8 +97,9 @@ TEST(SensorStatusText, LowEightBitsAsTwoHexDigits) {
     struct Case {
         const char* value;
         const char* shown;
-    } cases[] = {{"255", "FF"}, {"3", "03"}, {"300", "2C"}, {"abc", "00"},
-                 {"", "00"},    {"0", "00"}, {"-1", "FF"},  {"12x", "00"}};
+    } cases[] = {{"255", "FF"}, {"3", "03"},   {"300", "2C"}, {"abc", "00"}, {"0", "00"},
+                 {"-1", "FF"},  {"12x", "00"}, {"", ""},      {" ", ""}}; // not read (an incomplete
+                                                                          // read): nothing shown
     for (const Case& c : cases)
         EXPECT_EQ(SensorStatusText(c.value), c.shown) << c.value;
 }

@@ -4,12 +4,16 @@
 
 #include "serial/ComResourceSetupWindow.h"
 #include "shell/JpegPicture.h"
+#include "shell/QtTranslations.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +97,93 @@ TEST(StandardMessageBoxes, TitleButtonsAndAnswer) {
         EXPECT_EQ(text, "Сообщение");
         EXPECT_EQ(buttons.size(), c.Buttons == TMsgButtons::YesNo ? 2 : 1) << c.Title;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The settings window on a settings holder, as the channel shows it.
+class PortSettingsWindow : public ::testing::Test {
+protected:
+    // Shows the window and runs answer on it; the result of Execute.
+    bool Execute(const std::function<void()>& answer) {
+        TModalAnswer modal([&](QWidget*) { answer(); });
+        const bool confirmed = Window.Execute(Settings);
+        EXPECT_TRUE(modal.Answered());
+        return confirmed;
+    }
+    QComboBox* Field(const char* name) { return Window.findChild<QComboBox*>(name); }
+
+    TComPropertiesWindow Window;
+    TComPropertiesDialog Settings; // the creation values
+};
+
+// Typed text stays exactly as typed: no completion from the offered texts, no change of case.
+TEST_F(PortSettingsWindow, TypedTextStaysAsTyped) {
+    const struct {
+        const char* field;
+        const char* typed;
+        std::string TComPropertiesDialog::*setting;
+    } cases[] = {
+        {"PortNumCBox", "com2", &TComPropertiesDialog::PortNumber},
+        {"PortNumCBox", "COM", &TComPropertiesDialog::PortNumber},
+        {"DTRcontrolCBox", "disable", &TComPropertiesDialog::DTRControl},
+        {"ParitetCBox", "odd", &TComPropertiesDialog::Paritet},
+        {"SpeedCBox", "96", &TComPropertiesDialog::TransferRate},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Execute([&] {
+            QLineEdit* edit = Field(c.field)->lineEdit();
+            edit->clear();
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }));
+        EXPECT_EQ(Settings.*c.setting, c.typed) << c.field;
+    }
+}
+
+// Enter presses the focused button; from a field it confirms with OK, the default.
+TEST_F(PortSettingsWindow, EnterActsOnTheFocusedButton) {
+    const struct {
+        const char* focus;
+        bool confirmed;
+    } cases[] = {{"btCancel", false}, {"btOK", true}, {"StopBitCBox", true}};
+    for (const auto& c : cases) {
+        Settings.PortNumber = "COM1";
+        EXPECT_EQ(Execute([&] {
+                      Field("PortNumCBox")->setEditText("COM3");
+                      QWidget* target = Window.findChild<QWidget*>(c.focus);
+                      if (auto* field = qobject_cast<QComboBox*>(target))
+                          target = field->lineEdit();
+                      target->setFocus();
+                      QTest::keyClick(target, Qt::Key_Return);
+                  }),
+                  c.confirmed)
+            << c.focus;
+        EXPECT_EQ(Settings.PortNumber, c.confirmed ? "COM3" : "COM1") << c.focus;
+    }
+    EXPECT_TRUE(Window.btOK->isDefault());
+}
+
+// The toolkit's standard buttons and dialogs speak Russian once its translations are loaded.
+TEST(QtTranslations, StandardButtonsAreRussian) {
+    QTranslator translator;
+    ASSERT_TRUE(LoadQtTranslations(translator));
+    QCoreApplication::installTranslator(&translator);
+    QStringList buttons;
+    TModalAnswer answer([&](QWidget* box) {
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            buttons << button->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    const TMsgAnswer got =
+        ShowMessage(nullptr, TMsgKind::Confirmation, "Сообщение", TMsgButtons::YesNo);
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(got, TMsgAnswer::No);
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"&Да", "&Нет"}));
 }
 
 } // namespace

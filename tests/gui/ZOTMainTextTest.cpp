@@ -22,7 +22,8 @@ const TStatusCase StatusCases[] = {
     {"257", "Датчики  ", true}, // ... and the low ones still count
     {" 2 ", "Архив  ", true},   // trimmed before the conversion
     {"abc", "OK", false},
-    {"", "OK", false},
+    {"", "", false}, // not read: nothing decoded
+    {"  ", "", false},
     {"-1", "          EEPROM  Архив  Датчики  ", true}, // every bit set
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -135,17 +136,13 @@ TEST_F(DriverLinkTest, UnitThatNeverAnswers) {
     EXPECT_EQ(views.Bar.Positions, std::vector<int32_t>{0});
 }
 
-TEST_F(DriverLinkTest, ReplySplitOverTwoReads) {
+TEST_F(DriverLinkTest, ReplyThatPausesMidFrameIsReadWhole) {
     Start({"--set", "SERIALN=12345", "--fault", "split", "--count", "1", "--gap-ms", "150"});
     TOPVarList list = List({{"SERIALN", ""}});
     ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
     EXPECT_EQ(list.Locate(0)->Value, "12345");
-    // The first read ends with the first burst, which fails alone; what follows is read by
-    // later attempts.
-    const int32_t half = ReplyFrameBytes("SERIALN=12345;") / 2;
-    ASSERT_GE(views.Terminal.Lines.size(), 4u);
-    EXPECT_EQ(views.Terminal.Lines[1], "<- bad CRC [" + std::to_string(half) + " bytes total]");
-    EXPECT_EQ(views.Terminal.Lines.back(), "<- SERIALN=12345;");
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> SERIALN=??;", "<- SERIALN=12345;"}));
+    EXPECT_EQ(driver.BytesReceived(), ReplyFrameBytes("SERIALN=12345;"));
 }
 
 TEST_F(DriverLinkTest, LateReplyIsNotTakenForTheNextRequest) {
@@ -164,14 +161,36 @@ TEST_F(DriverLinkTest, LateReplyIsNotTakenForTheNextRequest) {
     EXPECT_EQ(views.Terminal.Lines, (Lines{"-> FLOW=??;", "<- FLOW=1.50;"}));
 }
 
-TEST_F(DriverLinkTest, ReplyForAnotherVariableOfTheList) {
+TEST_F(DriverLinkTest, ReplyForAnotherVariableIsNoAnswer) {
     Start({"--set", "RATE=0.75", "--reply-as", "FLOW=RATE"});
-    TOPVarList list = List({{"FLOW", "asked"}, {"RATE", ""}});
-    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
-    EXPECT_EQ(views.Terminal.Lines[0], "-> FLOW=??;");
-    EXPECT_EQ(views.Terminal.Lines[1], "<- RATE=0.75;");
+    TOPVarList list = List({{"FLOW", "asked"}, {"RATE", "old"}});
+    EXPECT_FALSE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> FLOW=??;", "<- RATE=0.75;", "-> FLOW=??;",
+                                           "<- RATE=0.75;", "-> FLOW=??;", "<- RATE=0.75;"}));
     EXPECT_EQ(list.Locate(0)->Value, "asked");
-    EXPECT_EQ(list.Locate(1)->Value, "0.75");
+    EXPECT_EQ(list.Locate(1)->Value, "old"); // never asked, so not stored
+}
+
+TEST_F(DriverLinkTest, LateReplyOnAPacedLineShiftsNoValue) {
+    // One reply comes a quarter second late; on a 9600-baud line it used to be read as the
+    // answer to the next request, and each later reply as the answer to the one after it.
+    Start({"--baud", "9600", "--fault", "late", "--count", "1", "--after", "3", "--late-ms", "250",
+           "--sensors", "2"},
+          "Approximately 0.25 second");
+    TOPVarList list, fresh;
+    for (int s = 1; s <= 2; ++s)
+        for (const char* name : {"ACTIVE", "NETADDRESS", "CHANNEL", "PARAMETR", "POSITION"}) {
+            list.AddVar("S00" + std::to_string(s) + "_" + name, "", "");
+            fresh.AddVar("S00" + std::to_string(s) + "_" + name, "", "");
+        }
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // nothing late is left
+    TOpenProtocolDriver again(&channel);
+    ASSERT_TRUE(again.ReadVars(1, fresh));
+    for (const TOPVarListItem& item : list.Items()) {
+        EXPECT_NE(item.Value, "") << item.Name;
+        EXPECT_EQ(item.Value, fresh.Locate(item.Index)->Value) << item.Name;
+    }
 }
 
 TEST_F(DriverLinkTest, SwappedAddressesFailAlthoughCheckValuesAreRight) {
@@ -195,6 +214,19 @@ TEST_F(DriverLinkTest, RequestForAnotherUnitGoesUnanswered) {
     EXPECT_NE(list.Locate(0)->Value, "");
 }
 
+TEST_F(DriverLinkTest, ReplyAfterTheTailOfAnEarlierOneIsTaken) {
+    // The first attempt reads half a reply and waits a whole read for the rest in vain; the
+    // rest comes while the second attempt waits, right before that attempt's own reply.
+    Start({"--set", "SERIALN=12345", "--fault", "split", "--count", "1", "--gap-ms", "1100"});
+    TOPVarList list = List({{"SERIALN", ""}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    const int32_t half = ReplyFrameBytes("SERIALN=12345;") / 2;
+    EXPECT_EQ(views.Terminal.Lines,
+              (Lines{"-> SERIALN=??;", "<- bad CRC [" + std::to_string(half) + " bytes total]",
+                     "-> SERIALN=??;", "<- SERIALN=12345;"}));
+}
+
 TEST_F(DriverLinkTest, PackedRequests) {
     Start({"--set", "FLOW=1", "--set", "RATE=2"});
     TOpenProtocolDriver packed(&channel, 0);
@@ -205,6 +237,54 @@ TEST_F(DriverLinkTest, PackedRequests) {
     EXPECT_EQ(terminal.Lines,
               (Lines{"-> FLOW=??;RATE=??;NOSUCHVAR=??;", "<- FLOW=1;RATE=2;NOSUCHVAR=@@;"}));
     EXPECT_EQ(list.Locate(2)->Value, "");
+}
+
+TEST_F(DriverLinkTest, PackedReplyThatAnswersOnlyWhatFitsItsFrame) {
+    Start({"--records", "20"});
+    driver.SetPacketMode(0);
+    TOPVarList packed, single;
+    for (int k = 1; k <= 8; ++k) {
+        packed.AddVar("DATETIME", "A00" + std::to_string(k), "old");
+        single.AddVar("DATETIME", "A00" + std::to_string(k), "");
+    }
+    ASSERT_TRUE(driver.ReadVars(1, packed)) << sim->Log();
+    // Eight items reach the packing limit; their eight answers would overfill the reply frame,
+    // so the unit answers seven and the eighth is asked again on its own.
+    ASSERT_EQ(views.Terminal.Lines.size(), 4u);
+    EXPECT_EQ(std::count(views.Terminal.Lines[0].begin(), views.Terminal.Lines[0].end(), ';'), 8);
+    EXPECT_EQ(std::count(views.Terminal.Lines[1].begin(), views.Terminal.Lines[1].end(), ';'), 7);
+    EXPECT_EQ(views.Terminal.Lines[2], "-> DATETIME:A008=??;");
+    EXPECT_EQ(views.Bar.Positions, (std::vector<int32_t>{100, 0}));
+
+    driver.SetPacketMode(1);
+    ASSERT_TRUE(driver.ReadVars(1, single));
+    for (const TOPVarListItem& item : packed.Items()) {
+        EXPECT_NE(item.Value, "old") << item.Qualifier;
+        EXPECT_EQ(item.Value, single.Locate(item.Index)->Value) << item.Qualifier;
+    }
+}
+
+TEST_F(DriverLinkTest, PackedItemLeftUnansweredFailsAfterThreeAttempts) {
+    Start({"--set", "SERIALN=12345", "--set", "TEMPERATURE=21.5", "--reply-as", "FLOW=RATE"});
+    driver.SetPacketMode(0);
+    TOPVarList list = List({{"SERIALN", "old"}, {"FLOW", "old"}, {"TEMPERATURE", "old"}});
+    EXPECT_FALSE(driver.ReadVars(1, list)) << sim->Log();
+    ASSERT_EQ(views.Terminal.Lines.size(), 8u);
+    EXPECT_EQ(views.Terminal.Lines[0], "-> SERIALN=??;FLOW=??;TEMPERATURE=??;");
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        EXPECT_EQ(views.Terminal.Lines[2 * attempt], "-> FLOW=??;");
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
+    EXPECT_EQ(list.Locate(1)->Value, "old"); // never answered: nothing stored
+    EXPECT_EQ(list.Locate(2)->Value, "21.5");
+}
+
+TEST_F(DriverLinkTest, WritesGoOneAVariableWhenPacked) {
+    Start({});
+    driver.SetPacketMode(0);
+    TOPVarList list = List({{"NETADDRESS", "9"}, {"DURATIONTIME", "30"}});
+    ASSERT_TRUE(driver.WriteVars(1, list)) << sim->Log();
+    EXPECT_EQ(views.Terminal.Lines, (Lines{"-> NETADDRESS=9;", "<- NETADDRESS=9;",
+                                           "-> DURATIONTIME=30;", "<- DURATIONTIME=30;"}));
 }
 
 } // namespace

@@ -148,3 +148,69 @@ TEST(FramingTest, DumpLineCounts) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit's reply to the PC as it comes off the line.
+Bytes Reply(const std::string& text, uint8_t from = 1, uint8_t to = 0) {
+    return BuildFrame(TextPacket(from, to, text));
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(FramingTest, ReplyIsFoundAfterLineNoise) {
+    const Bytes good = Reply("FLOW=1.5;");
+    const Bytes earlier = Reply("SERIALN=12345;");
+    const Bytes tail(earlier.begin() + 9, earlier.end()); // the second burst of a split reply
+    const Bytes other = Reply("FLOW=9;", 2, 0);
+    struct Case {
+        const char* what;
+        Bytes received;
+        TReplySearch result;
+    };
+    const Case cases[] = {
+        {"the reply alone", good, TReplySearch::Found},
+        {"the tail of an earlier reply first", Joined({tail, good}), TReplySearch::Found},
+        {"noise bytes first", Joined({Bytes{0xFF, 0x00, 0x01, 0x13}, good}), TReplySearch::Found},
+        {"a reply cut short", Bytes(good.begin(), good.end() - 1), TReplySearch::Incomplete},
+        {"the first two bytes of a reply", Bytes(good.begin(), good.begin() + 2),
+         TReplySearch::Incomplete},
+        {"noise, then the first two bytes of a reply", Bytes{0x55, 0x13, 0x00, 0x01},
+         TReplySearch::Incomplete},
+        {"the first byte alone", Bytes{0x00}, TReplySearch::Incomplete},
+        {"a zero byte after noise", Bytes{0x55, 0x13, 0x00}, TReplySearch::BadCheckValue},
+        {"a short piece that is not ours", Bytes{0x07, 0x01}, TReplySearch::BadCheckValue},
+        {"noise, then a reply cut short", Joined({tail, Bytes(good.begin(), good.begin() + 9)}),
+         TReplySearch::Incomplete},
+        {"another unit's reply cut short", Bytes(other.begin(), other.begin() + 9),
+         TReplySearch::BadCheckValue},
+        {"a reply with a bad payload check value",
+         [&] {
+             Bytes b = good;
+             b[10] ^= 1;
+             return b;
+         }(),
+         TReplySearch::BadCheckValue},
+        {"only noise", Bytes(40, 0x55), TReplySearch::BadCheckValue},
+        {"addresses swapped", Reply("FLOW=1.5;", 0, 1), TReplySearch::WrongAddresses},
+        {"another unit's reply", Reply("FLOW=1.5;", 2, 0), TReplySearch::WrongAddresses},
+        {"another unit's reply, then ours", Joined({Reply("FLOW=9;", 2, 0), good}),
+         TReplySearch::Found},
+    };
+    for (const Case& c : cases) {
+        ProtocolPacket reply;
+        reply.Length = 77; // left as it was when nothing is found
+        EXPECT_EQ(FindReply(c.received, 1, 0, reply), c.result) << c.what;
+        if (c.result == TReplySearch::Found)
+            EXPECT_EQ(PacketText(reply), "FLOW=1.5;") << c.what;
+        else
+            EXPECT_EQ(reply.Length, 77) << c.what;
+    }
+}
+
+} // namespace

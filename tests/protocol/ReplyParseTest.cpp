@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The list every case starts from: each variable holds the value "old".
@@ -56,9 +58,48 @@ TEST(ReplyParseTest, TableOfReplies) {
         TOPVarList list;
         for (const auto& n : kNames)
             list.AddVar(n[0], n[1], "old");
-        StoreReply(c.reply, list, c.write);
-        for (int i = 0; i < 5; ++i)
+        std::vector<int32_t> asked{0, 1, 2, 3, 4};
+        const int32_t answered = StoreReply(c.reply, list, asked, c.write);
+        int32_t removed = 0;
+        for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(list.Locate(i)->Value, c.values[i]) << c.what << ", item " << i;
+            // an answered position leaves asked, whether or not its value changed
+            const bool stillAsked = std::find(asked.begin(), asked.end(), i) != asked.end();
+            removed += !stillAsked;
+        }
+        EXPECT_EQ(answered, removed) << c.what;
+    }
+}
+
+TEST(ReplyParseTest, OnlyThePositionsAskedAreAnswered) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::vector<int32_t> asked, left;
+        const char* flow;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"the item asked", "FLOW=1;", {0}, {}, "1", "old"},
+        {"a reply for another item of the list", "RATE=2;", {0}, {0}, "old", "old"},
+        {"asked and unasked together", "RATE=2;FLOW=1;", {0}, {}, "1", "old"},
+        {"@@ answers the item", "FLOW=@@;", {0}, {}, "", "old"},
+        {"some of a packed request", "RATE=2;", {0, 1}, {0}, "old", "2"},
+        {"pairs in another order", "RATE=2;FLOW=1;", {0, 1}, {}, "1", "2"},
+        {"the same pair twice answers once", "FLOW=1;FLOW=3;", {0, 1}, {1}, "1", "old"},
+        {"nothing valid", "garbage", {0, 1}, {0, 1}, "old", "old"},
+    };
+    for (const Case& c : cases) {
+        TOPVarList list;
+        list.AddVar("FLOW", "", "old");
+        list.AddVar("RATE", "", "old");
+        std::vector<int32_t> asked = c.asked;
+        EXPECT_EQ(StoreReply(c.reply, list, asked, false),
+                  static_cast<int32_t>(c.asked.size() - c.left.size()))
+            << c.what;
+        EXPECT_EQ(asked, c.left) << c.what;
+        EXPECT_EQ(list.Locate(0)->Value, c.flow) << c.what;
+        EXPECT_EQ(list.Locate(1)->Value, c.rate) << c.what;
     }
 }
 

@@ -197,7 +197,9 @@ TEST(ComProperties, SecondOpenerRefusedUntilReleased) {
     EXPECT_TRUE(second.properties.Opened);
 }
 
-TEST(ComProperties, RateErrorsPassThroughWithThePortHeld) {
+// A rate that cannot be converted leaves Open with its message, and no port is kept whose
+// time-outs were never set: a read on it would wait for ever.
+TEST(ComProperties, RateErrorsPassThroughWithThePortReleased) {
     ScratchProgramDir dir;
     PtyPair pty;
     const struct {
@@ -208,6 +210,8 @@ TEST(ComProperties, RateErrorsPassThroughWithThePortHeld) {
                  {"0 baud", "Floating point division by zero"}};
     for (const auto& c : cases) {
         Port port(pty.SlavePath);
+        port.properties.ApplySettings();
+        ASSERT_TRUE(port.properties.Opened);
         port.dialog.TransferRate = c.rate;
         try {
             port.properties.ApplySettings();
@@ -217,8 +221,11 @@ TEST(ComProperties, RateErrorsPassThroughWithThePortHeld) {
             EXPECT_TRUE(dynamic_cast<const EConvertError*>(&e) ||
                         dynamic_cast<const EZeroDivide*>(&e));
         }
-        EXPECT_TRUE(port.properties.Opened) << c.rate;
-        EXPECT_NE(port.properties.Handle, nullptr) << c.rate;
+        EXPECT_FALSE(port.properties.Opened) << c.rate;
+        EXPECT_EQ(port.properties.Handle, nullptr) << c.rate;
+        Port other(pty.SlavePath); // released: another opener gets it
+        other.properties.ApplySettings();
+        EXPECT_TRUE(other.properties.Opened) << c.rate;
     }
 }
 

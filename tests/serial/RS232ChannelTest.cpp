@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -107,13 +108,25 @@ TEST_F(OpenChannelTest, SecondChannelOnTheSamePortIsRefused) {
     EXPECT_EQ(OpenChannel(pty)->State, kChannelNotOpen);
 }
 
-TEST_F(OpenChannelTest, ConversionErrorLeavesTheStateAlone) {
-    channel->Dialog->TransferRate = "9600";
-    EXPECT_THROW(channel->Open(), EConvertError);
-    EXPECT_EQ(channel->State, kChannelOpen);
-    channel->Dialog->TransferRate = "0 baud";
-    EXPECT_THROW(channel->Open(), EZeroDivide);
-    EXPECT_EQ(channel->State, kChannelOpen);
+// An open channel reconfigured with a rate that cannot be converted: the error goes on, the
+// port is released and the next read is refused at once instead of waiting without a time-out.
+TEST_F(OpenChannelTest, ConversionErrorLeavesTheChannelNotOpen) {
+    for (const char* rate : {"19200", "0 baud"}) {
+        ASSERT_TRUE(channel->Open());
+        channel->Dialog->TransferRate = rate;
+        channel->Close();
+        EXPECT_ANY_THROW(channel->Open()) << rate;
+        EXPECT_EQ(channel->State, kChannelNotOpen) << rate;
+        pty.Send("late bytes");
+        uint8_t buffer[266];
+        uint32_t got = 9;
+        bool ok = true;
+        const double ms = ElapsedMs([&] { ok = channel->Read(buffer, 266, got); });
+        EXPECT_FALSE(ok) << rate;
+        EXPECT_EQ(got, 0u) << rate;
+        EXPECT_LT(ms, 1000) << rate;
+        channel->Dialog->TransferRate = "9600 baud";
+    }
 }
 
 TEST_F(OpenChannelTest, RefusedArguments) {
@@ -132,7 +145,7 @@ TEST_F(OpenChannelTest, RefusedArguments) {
     EXPECT_EQ(pty.Receive(1, 100), "");
 }
 
-TEST_F(OpenChannelTest, FailedWriteMarksTheChannelFailedUntilReopened) {
+TEST_F(OpenChannelTest, FailedWriteMarksTheChannelFailedWhileThePortIsGone) {
     pty.HangUp();
     uint8_t buffer[3] = {1, 2, 3};
     int32_t count = 3;
@@ -143,7 +156,7 @@ TEST_F(OpenChannelTest, FailedWriteMarksTheChannelFailedUntilReopened) {
     EXPECT_FALSE(channel->Read(buffer, 3, got));
     EXPECT_EQ(got, 0u);
     count = 3;
-    EXPECT_FALSE(channel->Write(buffer, count));
+    EXPECT_FALSE(channel->Write(buffer, count)); // the port cannot be opened again
     EXPECT_EQ(channel->State, kChannelFailed);
 
     PtyPair other;
@@ -153,6 +166,45 @@ TEST_F(OpenChannelTest, FailedWriteMarksTheChannelFailedUntilReopened) {
     count = 3;
     EXPECT_TRUE(channel->Write(buffer, count));
     EXPECT_EQ(other.Receive(3), "\x01\x02\x03");
+}
+
+// A port name that leads to a new line after a hang-up (a restarted unit, an adapter plugged
+// in again): the next write opens it again with the same settings, whether the hang-up was
+// seen by a read or only waits on the line.
+TEST(RS232Channel, HungUpPortIsOpenedAgainBeforeTheNextWrite) {
+    for (const bool seenByRead : {true, false}) {
+        ScratchProgramDir dir;
+        auto first = std::make_unique<PtyPair>();
+        const std::string link = dir.File("port");
+        std::filesystem::create_symlink(first->SlavePath, link);
+        TRS232Channel channel;
+        channel.Dialog->PortNumber = link;
+        channel.Dialog->LatencyPeriod = "100 millisecond";
+        ASSERT_TRUE(channel.Open());
+        const TCommTimeouts timeouts = channel.Properties->Timeouts;
+        channel.Dialog->LatencyPeriod = "Approximately 20 seconds"; // edited, not applied
+
+        first->HangUp();
+        uint8_t buffer[266];
+        uint32_t got = 9;
+        if (seenByRead) {
+            EXPECT_FALSE(channel.Read(buffer, 266, got));
+            EXPECT_EQ(channel.State, kChannelFailed);
+        }
+        PtyPair second;
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(second.SlavePath, link);
+        int32_t count = 4;
+        EXPECT_TRUE(channel.Write(reinterpret_cast<const uint8_t*>("ping"), count)) << seenByRead;
+        EXPECT_EQ(channel.State, kChannelOpen);
+        EXPECT_EQ(second.Receive(4), "ping") << seenByRead;
+        EXPECT_EQ(channel.Properties->Timeouts.ReadTotalTimeoutConstant,
+                  timeouts.ReadTotalTimeoutConstant);
+        EXPECT_EQ(channel.Properties->Timeouts.ReadTotalTimeoutMultiplier, 0u);
+        second.Send("pong");
+        ASSERT_TRUE(channel.Read(buffer, 266, got));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "pong");
+    }
 }
 
 TEST_F(OpenChannelTest, DiscardInputDropsOnlyWhatWaitsUnread) {
@@ -222,7 +274,7 @@ TEST_F(OpenChannelTest, HangUpMidReadFailsPromptly) {
     EXPECT_EQ(got, 0u);
     EXPECT_LT(ms, 2000);         // not the 2660 ms interval nor the 21 s total
     EXPECT_LT(cpu, ms / 2 + 20); // waited, did not spin
-    EXPECT_EQ(channel->State, kChannelOpen);
+    EXPECT_EQ(channel->State, kChannelFailed);
     got = 9;
     ms = ElapsedMs([&] { ok = channel->Read(buffer, 266, got); });
     EXPECT_FALSE(ok);

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the simulated unit zotsim as a child process for a test: on a pseudo-terminal behind a
 // symbolic link of its own, ready to be opened as a serial port once the constructor returns.
+// Under Wine (SimProcessWine.cpp) it is the Linux zotsim, its link a COM port of the prefix:
+// PortName() is "COMn", Pid() the Linux process id and Stop() gives the exit code.
 
 #include <string>
 #include <vector>

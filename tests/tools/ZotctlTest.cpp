@@ -4,6 +4,7 @@
 #include "protocol/Cp1251.h"
 #include "serial/ComResourceSetup.h"
 #include "serial/PreDefault.h"
+#include "serial/SerialPorts.h"
 
 #include "SimProcess.h"
 
@@ -79,6 +80,10 @@ Outcome RunCtl(const Texts& args, bool terminal = false) {
         close(master);
     }
     return o;
+}
+
+bool IsCsv(const std::string& name) {
+    return name.ends_with(".csv");
 }
 
 Texts Lines(const std::string& text) {
@@ -177,8 +182,11 @@ TEST_F(ZotctlOnSim, WriteKeepsTheItemsNotNamed) {
 TEST_F(ZotctlOnSim, SyncClockSetsTheUnitsClock) {
     Start({});
     ASSERT_EQ(Ctl({"write", "common", "DATETIME=05/11/2001 13.07.09"}).status, 0);
-    const Outcome o = Ctl({"sync-clock"});
+    const Outcome o = Ctl({"--verbose", "sync-clock"});
     ASSERT_EQ(o.status, 0) << o.err;
+    const Texts sent = Lines(o.err);
+    ASSERT_EQ(sent.size(), 2u) << o.err; // the clock alone: one request, one reply
+    EXPECT_EQ(sent[0].rfind("-> DATETIME=", 0), 0u) << sent[0];
     const Texts lines = Lines(o.out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(
@@ -250,13 +258,64 @@ TEST_F(ZotctlOnSim, OtherUnitNumberGetsNoAnswer) {
     ExpectOneLineFailure(Ctl({"--unit", "5", "read", "net"}), 1, "unit 5 on ");
 }
 
-TEST_F(ZotctlOnSim, ArchiveThatStopsPartWayWritesNoFile) {
-    // NUMOFRECORDS, NUMOFSENSORS and two records of one column are answered.
-    Start({"--records", "10", "--fault", "no-reply", "--after", "4"});
+// The records read before the unit stopped answering go to --out, named as partial.
+TEST_F(ZotctlOnSim, ArchiveThatStopsPartWayWritesTheRecordsReadSoFar) {
+    for (const char* name : {"a.daf", "a.csv"}) {
+        SCOPED_TRACE(name);
+        // NUMOFRECORDS, NUMOFSENSORS and two records of one column are answered.
+        Start({"--records", "10", "--fault", "no-reply", "--after", "4"});
+        TempDir dir;
+        const Outcome o = Ctl({"archive", "--columns", "DATETIME", "--out", dir / name});
+        ExpectOneLineFailure(o, 1,
+                             " after 2 of 10 archive records; the partial archive of 2 records "
+                             "was written to " +
+                                 dir / name);
+        const Texts lines = Lines(ReadText(dir / name));
+        if (IsCsv(name)) {
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines[0], "DATETIME\r");
+            EXPECT_EQ(lines[1], "01/01/2026 00.00.00\r");
+            EXPECT_EQ(lines[2], "01/01/2026 01.00.00\r");
+        } else {
+            TDeviceArchive archive;
+            ASSERT_TRUE(archive.LoadFromFile(dir / name));
+            ASSERT_EQ(archive.Count(), 2);
+            EXPECT_EQ(archive.Value(1, 0), "01/01/2026 01.00.00");
+        }
+    }
+}
+
+TEST_F(ZotctlOnSim, ArchiveFileThatCannotBeWrittenSaysWhy) {
+    struct Case {
+        Texts sim;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--records", "3"}, "cannot write "},
+        {{"--records", "10", "--fault", "no-reply", "--after", "4"},
+         "after 2 of 10 archive records; cannot write "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        Start(c.sim);
+        TempDir dir;
+        const std::string out = dir / "missing/a.daf";
+        ExpectOneLineFailure(Ctl({"archive", "--columns", "DATETIME", "--out", out}), 1,
+                             c.says + out + ": No such file or directory");
+    }
+}
+
+TEST_F(ZotctlOnSim, ArchiveOutThroughALinkReplacesWhatItLeadsTo) {
+    Start({"--records", "3"});
     TempDir dir;
-    ExpectOneLineFailure(Ctl({"archive", "--columns", "DATETIME", "--out", dir / "a.daf"}), 1,
-                         "after 2 archive records");
-    EXPECT_FALSE(fs::exists(dir / "a.daf"));
+    std::ofstream(dir / "kept.daf") << "old";
+    fs::create_symlink(dir / "kept.daf", dir / "link.daf");
+    const Outcome o = Ctl({"archive", "--columns", "DATETIME", "--out", dir / "link.daf"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.daf"));
+    TDeviceArchive archive;
+    ASSERT_TRUE(archive.LoadFromFile(dir / "kept.daf"));
+    EXPECT_EQ(archive.Count(), 3);
 }
 
 TEST_F(ZotctlOnSim, VerbosePrintsTheTerminalLines) {
@@ -305,9 +364,22 @@ TEST(Zotctl, PortThatDoesNotExist) {
                          "cannot open the port /dev/zot-no-such-port");
 }
 
+TEST(Zotctl, PortsListsThePortsPresent) {
+    const Outcome o = RunCtl({"ports"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Lines(o.out), ListSerialPorts());
+    EXPECT_EQ(o.err, "");
+}
+
 TEST(Zotctl, BadArguments) {
     TempDir dir;
     std::ofstream(dir / "bad.daf") << "A  B  \r\n1  2  3\r\n";
+    fs::create_directory(dir / "folder.daf");
+    std::ofstream(dir / "huge.daf").close();
+    fs::resize_file(dir / "huge.daf", (uintmax_t{1} << 30) + 1); // sparse: takes no room
+    const std::string fixture = std::string(std::getenv("ZOT_FIXTURES")) + "/archive/";
+    // A request NETADDRESS=...; of 254 characters does not fit a frame.
+    const std::string tooLong = "NETADDRESS=" + std::string(242, '1');
     struct Case {
         Texts args;
         std::string says;
@@ -326,14 +398,28 @@ TEST(Zotctl, BadArguments) {
         {{"write", "net", "SERIALN=5"}, "no variable 'SERIALN'"},
         {{"write", "common", "FLOW"}, "'FLOW' is not NAME=VALUE"},
         {{"write", "net", "NETADDRESS=1;ETHERNET=1"}, "cannot hold ';'"},
+        {{"write", "net", tooLong},
+         "the value of NETADDRESS is too long: its request (254 characters) exceeds the 253 a "
+         "frame carries"},
         {{"sync-clock", "now"}, "no arguments"},
         {{"archive", "--from", "1"}, "needs --out"},
         {{"archive", "--step", "two", "--out", "a.daf"}, "'two' is not a whole number"},
+        {{"archive", "--step", "0", "--out", "a.daf"}, "--step: the step is a whole number from 1"},
+        {{"archive", "--step=-2", "--out", "a.daf"}, "--step: the step is a whole number from 1"},
         {{"convert", "a.daf"}, "IN.daf OUT.csv"},
         {{"convert", "a.daf", "b.txt"}, "IN.daf OUT.csv"},
         {{"convert", dir / "missing.daf", "b.csv"}, "cannot read the archive file"},
-        {{"convert", dir / "bad.daf", "b.csv"}, "cannot read the archive file"},
+        {{"convert", dir / "bad.daf", "b.csv"},
+         "cannot read the archive file " + dir / "bad.daf" +
+             ": not an archive file: record 1 has more than 2 fields"},
+        {{"convert", fixture + "not-an-archive.daf", "b.csv"},
+         "not an archive file: it holds control codes (binary data)"},
+        {{"convert", dir / "folder.daf", "b.csv"}, "folder.daf: not a regular file"},
+        {{"convert", "/dev/zero", "b.csv"}, "/dev/zero: not a regular file"},
+        {{"convert", dir / "huge.daf", "b.csv"},
+         "huge.daf: larger than 1024 MiB, the largest archive file read"},
         {{"convert", "--port", "x", "a.daf", "b.csv"}, "--port does not apply to convert"},
+        {{"ports", "COM1"}, "ports takes no arguments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -341,13 +427,69 @@ TEST(Zotctl, BadArguments) {
     }
 }
 
+// A value that fits a frame is not refused: the write goes on to the port.
+TEST(Zotctl, LongestWriteValueIsNotRefused) {
+    ExpectOneLineFailure(RunCtl({"--port", "/dev/zot-no-such-port", "write", "net",
+                                 "NETADDRESS=" + std::string(241, '1')}),
+                         1, "cannot open the port");
+}
+
+TEST(Zotctl, FileThatCannotBeWrittenSaysWhy) {
+    TempDir dir;
+    std::ofstream(dir / "plain.txt") << " secret\n";
+    std::ofstream(dir / "a.daf") << "A  B  \r\n1  2  \r\n";
+    std::ofstream(dir / "zot.pwd") << "old";
+    fs::permissions(dir / "zot.pwd", fs::perms::owner_read);
+    struct Case {
+        Texts args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"convert", dir / "a.daf", dir / "missing/b.csv"},
+         "cannot write " + dir / "missing/b.csv" + ": No such file or directory"},
+        {{"passwords", "encode", dir / "plain.txt", dir / "zot.pwd"},
+         "cannot write " + dir / "zot.pwd" + ": the file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ExpectOneLineFailure(RunCtl(c.args), 1, c.says);
+    }
+    EXPECT_EQ(ReadText(dir / "zot.pwd"), "old");
+}
+
 TEST(Zotctl, HelpDocumentsEveryCommand) {
     const Outcome o = RunCtl({"--help"});
     EXPECT_EQ(o.status, 0);
-    for (const char* usage :
-         {"zotctl read common|net|sensors|coefs|data|archive-info", "zotctl write common|net",
-          "zotctl sync-clock", "zotctl archive", "zotctl convert IN.daf OUT.csv", "Exit status"})
+    for (const char* usage : {"zotctl read common|net|sensors|coefs|data|archive-info",
+                              "zotctl write common|net", "zotctl sync-clock", "zotctl archive",
+                              "zotctl convert IN.daf OUT.csv", "zotctl ports", "Exit status"})
         EXPECT_NE(o.out.find(usage), std::string::npos) << usage;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZotctlOnSim, PackedAndSingleReadsGiveTheSameArchiveFile) {
+    Start({"--sensors", "3", "--records", "12"});
+    TempDir dir;
+    const Texts range = {"archive", "--step", "2", "--from", "1", "--to", "12"};
+    Texts packed = range, single = range;
+    packed.insert(packed.end(), {"--pack", "--verbose", "--out", dir / "packed.daf"});
+    single.insert(single.end(), {"--verbose", "--out", dir / "single.daf"});
+    const Outcome p = Ctl(packed);
+    ASSERT_EQ(p.status, 0) << p.err;
+    const Outcome s = Ctl(single);
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(ReadText(dir / "packed.daf"), ReadText(dir / "single.daf"));
+    // The packed read needed far fewer requests for the same records.
+    const auto requests = [](const std::string& err) {
+        size_t n = 0;
+        for (size_t at = 0; (at = err.find("-> ", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    };
+    EXPECT_LT(requests(p.err) * 3, requests(s.err)) << p.err;
 }
 
 } // namespace

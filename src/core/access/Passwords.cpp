@@ -112,8 +112,8 @@ bool TPasswords::LoadPasswordsList(const std::string& fileName) {
     return Load(fileName, true);
 }
 
-bool TPasswords::SavePasswordsList(const std::string& fileName) const {
-    return Save(fileName, true);
+bool TPasswords::SavePasswordsList(const std::string& fileName, std::string* why) const {
+    return Save(fileName, true, why);
 }
 
 bool TPasswords::LoadSourcePasswordsList(const std::string& fileName) {
@@ -168,7 +168,7 @@ void TPasswords::AddEntry(const std::string& plainLine) {
     Privilege->AddString(privilege);
 }
 
-bool TPasswords::Save(const std::string& fileName, bool scrambled) const {
+bool TPasswords::Save(const std::string& fileName, bool scrambled, std::string* why) const {
     TScrambleStream stream(fileName);
     std::string text;
     for (int32_t i = 0; i < Password->Count(); ++i) {
@@ -179,7 +179,7 @@ bool TPasswords::Save(const std::string& fileName, bool scrambled) const {
         const std::string plain = privilege + " " + password;
         text += (scrambled ? Scramble(plain, stream) : plain) + "\r\n";
     }
-    return ReplaceFileAtomically(fileName, text);
+    return ReplaceFileAtomically(fileName, text, why);
 }
 
 bool TPasswords::EnterPassword(std::string& password, std::string& privilege) {

@@ -36,9 +36,10 @@ public:
                         std::unique_ptr<IPasswordIsIncorrectForm> badPasswordForm = nullptr);
 
     // Scrambled file. Load: false when the file is missing or unreadable, both lists then empty.
-    // Save: replaces the file as a whole; false on an input/output error, the old file intact.
+    // Save: replaces the file as a whole; false on an input/output error, the old file intact,
+    // with the reason in why when given.
     bool LoadPasswordsList(const std::string& fileName);
-    bool SavePasswordsList(const std::string& fileName) const;
+    bool SavePasswordsList(const std::string& fileName, std::string* why = nullptr) const;
     // The same with plain lines: privilege string, one space, password.
     bool LoadSourcePasswordsList(const std::string& fileName);
     bool SaveSourcePasswordsList(const std::string& fileName) const;
@@ -65,7 +66,7 @@ public:
 
 private:
     bool Load(const std::string& fileName, bool scrambled);
-    bool Save(const std::string& fileName, bool scrambled) const;
+    bool Save(const std::string& fileName, bool scrambled, std::string* why = nullptr) const;
     void AddEntries(const std::string& text, TScrambleStream* stream);
     void AddEntry(const std::string& plainLine);
     std::string Normalized(const std::string& password) const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,8 +79,37 @@ std::string_view CaptionOf(std::string_view line) {
     return space == std::string_view::npos ? std::string_view() : TrimLeft(line.substr(space + 1));
 }
 
+bool IsControlCode(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
+}
+
+// Whether the bytes hold a control code other than tab, LF and CR (DEL included): an archive
+// file is text, and binary data almost always holds them. Looks at eight bytes at a time and
+// byte by byte only at the few words that hold a code below a space (the line ends) or DEL.
+bool HasControlCodes(const char* begin, const char* end) {
+    constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+    // Non-zero exactly when some byte of the word is below n (n at most 128).
+    auto hasBelow = [](uint64_t word, uint64_t n) { return (word - Ones * n) & ~word & Highs; };
+    const char* p = begin;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((hasBelow(word, 0x20) | hasBelow(word ^ (Ones * 0x7F), 1)) != 0 &&
+            std::any_of(p, p + 8, IsControlCode))
+            return true;
+    }
+    return std::any_of(p, end, IsControlCode);
+}
+
+EFileFormatError TooLarge() {
+    return EFileFormatError("larger than " + std::to_string(MaxArchiveFileSize >> 20) +
+                            " MiB, the largest archive file read");
+}
+
 // Reads a file line by line in large blocks; a line is handed out without its CR LF (or LF)
-// and stays valid until the next call.
+// and stays valid until the next call. A file that turns out to be no text, or larger than an
+// archive file can be, ends the reading with EFileFormatError.
 class TLineReader {
 public:
     explicit TLineReader(int fd) : fd_(fd), buffer_(1 << 20) {}
@@ -106,8 +136,9 @@ public:
 
     // Starts again at the beginning of the file.
     void Rewind() {
-        if (::lseek(fd_, 0, SEEK_SET) != 0) throw EFileFormatError();
+        if (::lseek(fd_, 0, SEEK_SET) != 0) throw EFileFormatError(std::strerror(errno));
         start_ = end_ = 0;
+        total_ = 0;
         eof_ = false;
     }
 
@@ -128,15 +159,21 @@ private:
         do
             n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         while (n < 0 && errno == EINTR);
-        if (n < 0) throw EFileFormatError();
+        if (n < 0) throw EFileFormatError(std::strerror(errno));
         if (n == 0) eof_ = true;
+        const char* fresh = buffer_.data() + end_;
         end_ += static_cast<size_t>(n);
+        total_ += n;
+        if (total_ > MaxArchiveFileSize) throw TooLarge(); // a file that grew while being read
+        if (HasControlCodes(fresh, fresh + n))
+            throw EFileFormatError("not an archive file: it holds control codes (binary data)");
     }
 
     int fd_;
     std::vector<char> buffer_;
     size_t start_ = 0;
     size_t end_ = 0;
+    int64_t total_ = 0;
     bool eof_ = false;
 };
 
@@ -343,15 +380,20 @@ void TDeviceArchive::CopyTo(TDeviceArchive& target) const {
 
 // ---- Writer ---------------------------------------------------------------------------------
 
-bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
-    // Without a column there is no column line, and the records' lines would read as none.
-    if (!titles_ || titles_->Count() == 0) return false;
+bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) const {
+    auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    // A file without columns would not read back.
+    if (!titles_ || titles_->Count() == 0) return refuse("the archive has no columns");
     const size_t columns = static_cast<size_t>(titles_->Count());
 
     std::vector<size_t> widths;
     for (const TOPVarListItem& item : titles_->Items()) {
         const std::string& name = item.Name;
-        if (name.empty() || std::ranges::any_of(name, IsBlank)) return false;
+        if (name.empty() || std::ranges::any_of(name, IsBlank))
+            return refuse("a column name is empty or holds a blank");
         widths.push_back(name.size());
     }
     // Widths come from the text lengths alone; a value's own text is looked at as it is
@@ -374,7 +416,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
             std::string_view caption = item.Name;
             if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()) ||
                 HasLineFeed(caption))
-                return false;
+                return refuse("a caption is empty, starts or ends with a blank or holds a line "
+                              "break");
         }
     } catch (const ECommonError&) {
         withCaptions = false;
@@ -422,8 +465,9 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         for (c = 0; c < fields; ++c) {
             const size_t length = ends[c + 1] - ends[c];
             const char* value = text + ends[c];
-            if (length > 0 && value[length - 1] == ' ') return false;
-            if (breaks && HasLineFeed(std::string_view(value, length))) return false;
+            if (length > 0 && value[length - 1] == ' ') return refuse("a value ends with a space");
+            if (breaks && HasLineFeed(std::string_view(value, length)))
+                return refuse("a value holds a line break");
             std::memcpy(out, value, length);
             out += widths[c] + 2;
         }
@@ -432,21 +476,27 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName) const {
         std::memcpy(out, LineEnd.data(), LineEnd.size());
         used += lineLength;
     }
-    return file.Write(std::string_view(block.data(), used)) && file.Commit();
+    if (file.Write(std::string_view(block.data(), used)) && file.Commit()) return true;
+    if (why) *why = file.Why();
+    return false;
 }
 
 // ---- Reader ---------------------------------------------------------------------------------
 
-bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
+bool TDeviceArchive::LoadFromFile(const std::string& fileName, std::string* why) {
     try {
+        // Opened without waiting, so that a named pipe cannot block the program; only a regular
+        // file is read.
         int fd;
         do
-            fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         while (fd < 0 && errno == EINTR);
-        if (fd < 0) throw EFileFormatError();
+        if (fd < 0) throw EFileFormatError(std::strerror(errno));
         TFileDescriptor guard(fd);
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) throw EFileFormatError();
+        if (::fstat(fd, &info) != 0) throw EFileFormatError(std::strerror(errno));
+        if (!S_ISREG(info.st_mode)) throw EFileFormatError("not a regular file");
+        if (info.st_size > MaxArchiveFileSize) throw TooLarge();
 
         TDeviceArchive loaded;
         loaded.references_ = std::make_unique<TOPVarList>();
@@ -493,15 +543,27 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
             more = reader.Next(line);
             starts = readColumnLine();
         }
-        const TColumnPositions positions(more ? line : std::string_view(), starts);
+        // Column names are the unit's variable names: never empty, never with a blank.
+        if (starts.empty()) throw EFileFormatError("not an archive file: no column line");
+        for (const TOPVarListItem& item : loaded.titles_->Items())
+            if (std::ranges::any_of(item.Name, IsBlank))
+                throw EFileFormatError("not an archive file: '" + item.Name.substr(0, 40) +
+                                       "' on its column line is not a column name");
+        const TColumnPositions positions(line, starts);
         const size_t columns = starts.size();
-        if (more) more = reader.Next(line);
+        more = reader.Next(line);
 
         loaded.layouts_.emplace_back();
         for (const TOPVarListItem& item : loaded.titles_->Items())
             loaded.layouts_.back().push_back(item.Name);
+        // Short lines cost more memory than their bytes (a record's entry and one end per
+        // field): records beyond what twice the largest file's size holds are refused.
+        const size_t maxRecords =
+            std::min<size_t>(std::numeric_limits<int32_t>::max(),
+                             2 * MaxArchiveFileSize / (sizeof(Record) + 4 * (columns + 1)));
         // Reserve from the file's size so the store grows without copying itself.
-        const size_t lineGuess = static_cast<size_t>(info.st_size) / (positions.Length() + 2) + 1;
+        const size_t lineGuess =
+            std::min(static_cast<size_t>(info.st_size) / (positions.Length() + 2) + 1, maxRecords);
         loaded.texts_.reserve(static_cast<size_t>(info.st_size));
         loaded.ends_.reserve(lineGuess * (columns + 1));
         loaded.records_.reserve(lineGuess);
@@ -509,6 +571,10 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
         const std::vector<std::string_view> noQualifier(1);
         std::vector<std::string_view> fields;
         for (; more; more = reader.Next(line)) {
+            if (loaded.records_.size() == maxRecords)
+                throw EFileFormatError("more than " + std::to_string(maxRecords) +
+                                       " records, the most loaded for " + std::to_string(columns) +
+                                       " columns");
             if (positions.Fit(line)) {
                 loaded.AppendPieces(line, positions.Bounds());
                 continue;
@@ -521,14 +587,21 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName) {
                 else
                     fields.push_back(field);
             });
-            if (tooMany) throw EFileFormatError();
+            if (tooMany)
+                throw EFileFormatError("not an archive file: record " +
+                                       std::to_string(loaded.Count() + 1) + " has more than " +
+                                       std::to_string(columns) + " fields");
             fields.resize(columns);
             loaded.AppendRecord(0, noQualifier, fields);
         }
 
         *this = std::move(loaded);
         return true;
-    } catch (const EFileFormatError&) {
+    } catch (const EFileFormatError& e) {
+        if (why) *why = e.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        if (why) *why = "not enough memory to hold it";
         return false;
     }
 }

@@ -21,11 +21,16 @@ public:
     ECommonError() : std::runtime_error("") {}
 };
 
-// The store's file error: a file that does not exist or cannot be read as an archive.
+// The store's file error: a file that does not exist or cannot be read as an archive; the
+// message says why.
 class EFileFormatError : public std::runtime_error {
 public:
-    EFileFormatError() : std::runtime_error("") {}
+    explicit EFileFormatError(const std::string& why = "") : std::runtime_error(why) {}
 };
+
+// The largest archive file loaded: far above a unit's archive (100 000 records of 40 columns
+// take about 55 MiB), and a bound on the memory a file can make the program take.
+inline constexpr int64_t MaxArchiveFileSize = int64_t{1} << 30;
 
 class TDeviceArchive {
 public:
@@ -62,15 +67,18 @@ public:
     void CopyTo(std::unique_ptr<TDeviceArchive>& target) const;
     void CopyTo(TDeviceArchive& target) const;
 
-    // Replaces the store's contents by the archive file; false (store unchanged) when the file
-    // does not exist, cannot be read, or has a record with more fields than columns.
-    bool LoadFromFile(const std::string& fileName);
-    // Writes the archive file, replacing an existing one atomically; false (old file intact)
-    // when it cannot be written or holds a text the file cannot carry back unchanged: a
-    // column name that is empty or has blanks, a caption that is empty or starts or ends with
-    // a blank, a value ending with a space, or a line feed anywhere. Values of a record beyond
-    // the last column are not written. A store without columns is refused.
-    bool SaveToFile(const std::string& fileName) const;
+    // Replaces the store's contents by the archive file; false (store unchanged), with the
+    // reason in why when given, when the file does not exist or cannot be read, is not a
+    // regular file, is larger than MaxArchiveFileSize, or is not an archive: it holds control
+    // codes other than tab, CR and LF (binary data), has no column line, a column name with a
+    // blank, or a record with more fields than columns.
+    bool LoadFromFile(const std::string& fileName, std::string* why = nullptr);
+    // Writes the archive file, replacing an existing one atomically; false (old file intact),
+    // with the reason in why when given, when it cannot be written or holds a text the file
+    // cannot carry back unchanged: no columns, a column name that is empty or has blanks, a
+    // caption that is empty or starts or ends with a blank, a value ending with a space, or a
+    // line feed anywhere. Values of a record beyond the last column are not written.
+    bool SaveToFile(const std::string& fileName, std::string* why = nullptr) const;
 
 private:
     struct Record {

@@ -34,7 +34,7 @@ void TDeviceArchiveView::SetReference(const TOPVarList& names, const TOPVarList&
     BuildColumnReferences();
 }
 
-void TDeviceArchiveView::ShowArchive(const TDeviceArchive& archive) {
+void TDeviceArchiveView::ShowArchive(const TDeviceArchive& archive, int32_t asked) {
     try {
         archive.CopyTo(*ArchiveData_);
     } catch (const std::exception&) {
@@ -43,6 +43,9 @@ void TDeviceArchiveView::ShowArchive(const TDeviceArchive& archive) {
     }
     BuildColumnReferences();
     DrawArchive();
+    if (!ArchiveData_->TitleVarList()) return; // nothing to draw: cleared
+    RecordsAsked_ = asked > ArchiveData_->Count() ? asked : 0;
+    Screen_.ShowCompleteness(ArchiveData_->Count(), RecordsAsked_);
 }
 
 void TDeviceArchiveView::BuildColumnReferences() {
@@ -94,6 +97,8 @@ void TDeviceArchiveView::Clear() {
     ArchiveData_ = std::make_unique<TDeviceArchive>();
     ColumnRefList_.reset();
     ShowColumnReference(-1);
+    RecordsAsked_ = 0;
+    Screen_.ShowCompleteness(0, 0);
 }
 
 std::string TDeviceArchiveView::ColumnReference(int32_t column) const {

@@ -40,6 +40,9 @@ public:
     // No columns and no rows.
     virtual void ClearTable() = 0;
     virtual void ShowReferenceText(const std::string& text) = 0;
+    // Whether the shown archive is partial: a read that set out for asked records ended with
+    // records; asked 0 for a complete archive or none.
+    virtual void ShowCompleteness(int32_t records, int32_t asked) = 0;
 };
 
 class TDeviceArchiveView {
@@ -50,13 +53,14 @@ public:
 
     // Variable names and their captions, position by position, for the reference line.
     void SetReference(const TOPVarList& names, const TOPVarList& captions);
-    // Copies the archive into ArchiveData and shows it.
-    void ShowArchive(const TDeviceArchive& archive);
+    // Copies the archive into ArchiveData and shows it. asked: the records the read behind it
+    // set out to read; an archive with fewer is shown as partial.
+    void ShowArchive(const TDeviceArchive& archive, int32_t asked = 0);
     // The captions of the shown columns, in column order (a column without one is left out).
     void BuildColumnReferences();
     void DrawArchive();
     // Empties the table and the reference line and forgets the shown archive, so that nothing
-    // but what is on the screen can be saved.
+    // but what is on the screen can be saved; nothing is then partial.
     void Clear();
     // The reference line for a column of the table; empty for no column (-1).
     void ShowColumnReference(int32_t column);
@@ -67,6 +71,8 @@ public:
     const TOPVarList* ColumnRefList() const { return ColumnRefList_.get(); }
     const std::vector<int32_t>& ColumnWidths() const { return Widths_; }
     const std::string& ReferenceText() const { return Reference_; }
+    // For a partial archive the records its read set out to read; 0 for a complete one.
+    int32_t RecordsAsked() const { return RecordsAsked_; }
 
     static std::vector<int32_t> MeasureColumns(const TDeviceArchive& archive,
                                                const TTextMetrics& metrics);
@@ -80,4 +86,5 @@ private:
     std::vector<std::string> HeaderNames_; // the column names the table shows
     std::vector<int32_t> Widths_;
     std::string Reference_;
+    int32_t RecordsAsked_ = 0;
 };

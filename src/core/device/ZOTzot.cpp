@@ -83,6 +83,14 @@ bool TZOT::WriteNetSettings() {
     return Write(*NetSettingsVarList);
 }
 
+bool TZOT::WriteClock(std::string& dateTime) {
+    TOPVarList clock;
+    clock.AddVar(CommonVarList->Locate(0)->Name, "", dateTime); // DATETIME
+    if (!Write(clock)) return false;
+    dateTime = clock.Locate(0)->Value;
+    return true;
+}
+
 // ---- Sensor tables ----
 
 int32_t TZOT::ReadSensorCount() {
@@ -178,6 +186,7 @@ bool TZOT::ReadArchiveRecord(const TOPVarList& columns, int32_t number,
 }
 
 bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, int32_t last) {
+    archiveRecordsAsked_ = 0;
     try {
         Archive->Clear();
         Archive->SetTitleVarList(columns);
@@ -187,6 +196,7 @@ bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, i
         first = std::min(first, archiveRecordCount_);
         last = std::max(last, first);
         last = std::min(last, archiveRecordCount_);
+        archiveRecordsAsked_ = static_cast<int32_t>((int64_t{last} - first) / step + 1);
 
         std::unique_ptr<TOPVarList> record;
         for (int64_t k = first; k <= last; k += step) {

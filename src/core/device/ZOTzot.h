@@ -48,6 +48,9 @@ public:
     bool WriteCommonParams();
     bool ReadNetSettings();
     bool WriteNetSettings();
+    // Sets the unit's clock: DATETIME alone is sent, and dateTime becomes the text the unit
+    // answered with. The general group is left as it is.
+    bool WriteClock(std::string& dateTime);
 
     // Sensor tables: each read reads NUMOFSENSORS first (false when that fails; a count that
     // is not an integer throws EConvertError to the caller), rebuilds its table and reads it,
@@ -71,6 +74,9 @@ public:
     // read the operator cancels through the driver's cancel control ends with true and the
     // records read so far.
     bool ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, int32_t last);
+    // Records the last ReadArchive set out to read; Archive holds fewer after a failed or
+    // cancelled read.
+    int32_t ArchiveRecordsAsked() const { return archiveRecordsAsked_; }
 
     // The lists, in the order the pages address them; the expanded ones are replaced, never
     // left absent, when a read rebuilds them.
@@ -110,5 +116,6 @@ private:
     IProgressBar* progressBar_ = nullptr;
     uint8_t deviceNumber_ = 0;
     int32_t archiveRecordCount_ = 0;
+    int32_t archiveRecordsAsked_ = 0;
     bool tableReadComplete_ = false;
 };

@@ -1,11 +1,11 @@
 #include "protocol/OpenProtocolDriver.h"
 
 #include "protocol/Filters.h"
+#include "serial/Pause.h"
 #include "serial/RS232Channel.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -97,6 +97,37 @@ bool ParseFrame(std::span<const uint8_t> received, ProtocolPacket& packet) {
     return true;
 }
 
+TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t to,
+                       ProtocolPacket& reply) {
+    bool otherAddresses = false, incomplete = false;
+    for (size_t at = 0; at < received.size(); ++at) {
+        const auto rest = received.subspan(at);
+        // The received bytes end in the first bytes of a header of ours (a lone last byte
+        // counts only when it is all that came): still coming in.
+        if (rest.size() < static_cast<size_t>(kPayloadOffset)) {
+            incomplete |= rest[0] == to && (rest.size() >= 2 ? rest[1] == from : at == 0);
+            continue;
+        }
+        ProtocolPacket frame;
+        if (!ParseFrame(rest, frame)) {
+            // A header of ours whose frame goes on past the bytes received: still coming in.
+            incomplete |=
+                rest[0] == to && rest[1] == from &&
+                CheckValue(rest, 0, kHeaderLength) == StoredCheckValue(rest, kHeaderLength) &&
+                rest.size() < static_cast<size_t>(FrameLength(rest[2]));
+            continue;
+        }
+        if (frame.Source == from && frame.Destination == to) {
+            reply = frame;
+            return TReplySearch::Found;
+        }
+        otherAddresses = true;
+        at += FrameLength(frame.Length) - 1; // a whole frame for someone else
+    }
+    if (incomplete) return TReplySearch::Incomplete;
+    return otherAddresses ? TReplySearch::WrongAddresses : TReplySearch::BadCheckValue;
+}
+
 bool MakeTextPacket(uint8_t source, uint8_t destination, const std::string& text,
                     ProtocolPacket& packet) {
     if (text.size() > static_cast<size_t>(MaxRequestText)) return false;
@@ -134,15 +165,25 @@ std::vector<TVarAssignment> ParseAssignments(const std::string& text) {
     return pairs;
 }
 
-void StoreReply(const std::string& text, TOPVarList& list, bool write) {
+int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
+                   bool write) {
+    int32_t answered = 0;
     for (const TVarAssignment& a : ParseAssignments(text)) {
-        TOPVarListItem* item = list.Locate(list.IndexOfNameQualifier(a.Name, a.Qualifier));
-        if (item == nullptr) continue;
+        const auto match = std::find_if(asked.begin(), asked.end(), [&](int32_t position) {
+            const TOPVarListItem* item = list.Locate(position);
+            return item != nullptr && SameTextAscii(item->Name, a.Name) &&
+                   SameTextAscii(item->Qualifier, a.Qualifier);
+        });
+        if (match == asked.end()) continue;
+        TOPVarListItem& item = *list.Locate(*match);
         if (a.Value != kUnanswered)
-            item->Value = a.Value;
+            item.Value = a.Value;
         else if (!write)
-            item->Value.clear();
+            item.Value.clear();
+        asked.erase(match);
+        ++answered;
     }
+    return answered;
 }
 
 std::vector<std::string> HexDumpLines(std::span<const uint8_t> bytes, const std::string& lead) {
@@ -177,50 +218,57 @@ bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
     exchanged_ = false;
     bool ok = true;
     for (int32_t position = 0; position < list.Count();) {
-        const std::string text = NextRequestText(list, position, write);
-        ProtocolPacket request, reply;
-        // A text too long for one frame is never sent cut short: the request fails.
-        if (!MakeTextPacket(ownAddress_, unit, text, request) ||
-            !RunAttempts(request, text, reply)) {
+        if (!CarryRequest(unit, list, NextRequestItems(list, position, write), write)) {
             ok = false;
             break;
         }
-        StoreReply(BytesToStringN(reply.Payload, reply.Length), list, write);
         SetProgress(static_cast<int32_t>(int64_t{position} * 100 / list.Count()));
     }
     ResetProgress();
     return ok;
 }
 
-std::string TOpenProtocolDriver::NextRequestText(TOPVarList& list, int32_t& position,
-                                                 bool write) const {
-    std::string text = RequestItemText(*list.Locate(position++), write);
-    if (packetMode_ != 0) return text;
-    while (text.size() < kPackingLimit && position < list.Count()) {
-        const std::string item = RequestItemText(*list.Locate(position), write);
+std::vector<int32_t> TOpenProtocolDriver::NextRequestItems(TOPVarList& list, int32_t& position,
+                                                           bool write) const {
+    std::vector<int32_t> items{position};
+    size_t length = RequestItemText(*list.Locate(position++), write).size();
+    if (packetMode_ != 0 || write) return items;
+    while (length < kPackingLimit && position < list.Count()) {
+        const size_t next = RequestItemText(*list.Locate(position), write).size();
         // An item that would not fit the frame waits for the next request.
-        if (text.size() + item.size() > static_cast<size_t>(MaxRequestText)) break;
-        text += item;
-        ++position;
+        if (length + next > static_cast<size_t>(MaxRequestText)) break;
+        length += next;
+        items.push_back(position++);
     }
-    return text;
+    return items;
 }
 
-bool TOpenProtocolDriver::RunAttempts(const ProtocolPacket& request, const std::string& text,
-                                      ProtocolPacket& reply) {
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (StopRequested()) return false;
+bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vector<int32_t> asked,
+                                       bool write) {
+    for (int failures = 0; !asked.empty();) {
+        std::string text;
+        for (int32_t position : asked)
+            text += RequestItemText(*list.Locate(position), write);
+        ProtocolPacket request, reply;
+        // A text too long for one frame is never sent cut short: the request fails.
+        if (!MakeTextPacket(ownAddress_, unit, text, request) || StopRequested()) return false;
         const bool ok = Exchange(request, reply);
         AddTerminalLine("-> " + text);
         if (ok) {
             AddTerminalLine("<- " + TrimBlanks(PacketText(reply)));
-            return true;
+        } else {
+            AddTerminalLine(badChecksum_
+                                ? "<- bad CRC [" + std::to_string(bytesReceived_) + " bytes total]"
+                                : "<- ");
         }
-        AddTerminalLine(badChecksum_
-                            ? "<- bad CRC [" + std::to_string(bytesReceived_) + " bytes total]"
-                            : "<- ");
+        // A valid reply that answers none of the items asked (one meant for another request)
+        // counts as a failed attempt; one that answers some leaves the rest to be asked again.
+        if (ok && StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write) > 0)
+            failures = 0;
+        else if (++failures == Attempts)
+            return false;
     }
-    return false;
+    return true;
 }
 
 bool TOpenProtocolDriver::StopRequested() {
@@ -233,11 +281,9 @@ bool TOpenProtocolDriver::StopRequested() {
 bool TOpenProtocolDriver::Exchange(const ProtocolPacket& request, ProtocolPacket& reply) {
     badChecksum_ = false;
     try {
-        std::this_thread::sleep_for(kPauseBeforeExchange);
+        Pause(kPauseBeforeExchange);
         Send(request);
-        Receive(reply);
-        if (reply.Destination != request.Source || reply.Source != request.Destination)
-            throw EOpenProtocolFailure();
+        Receive(request, reply);
         return true;
     } catch (const EOpenProtocolFailure&) {
         return false;
@@ -255,7 +301,7 @@ void TOpenProtocolDriver::Send(const ProtocolPacket& request) {
     Dump(std::span(frame).first(std::clamp<size_t>(count, 0, frame.size())), "-> ");
 }
 
-void TOpenProtocolDriver::Receive(ProtocolPacket& reply) {
+void TOpenProtocolDriver::Receive(const ProtocolPacket& request, ProtocolPacket& reply) {
     badChecksum_ = false;
     bytesReceived_ = 0;
     if (channel_ == nullptr) throw EOpenProtocolFailure();
@@ -263,13 +309,25 @@ void TOpenProtocolDriver::Receive(ProtocolPacket& reply) {
     uint32_t count = 0;
     if (!channel_->Read(buffer.data(), FrameBufferSize, count) || count == 0)
         throw EOpenProtocolFailure();
-    const auto received = std::span(buffer).first(std::min<size_t>(count, buffer.size()));
-    Dump(received, "<- ");
-    bytesReceived_ = static_cast<int32_t>(received.size());
-    if (!ParseFrame(received, reply)) {
-        badChecksum_ = true;
-        throw EOpenProtocolFailure();
+    size_t size = std::min<size_t>(count, buffer.size());
+    TReplySearch found;
+    // A reply that pauses mid-frame for longer than the read interval is read on until it is
+    // whole or the line stays quiet for a whole read.
+    while ((found = FindReply(std::span(buffer).first(size), request.Destination, request.Source,
+                              reply)) == TReplySearch::Incomplete &&
+           size < buffer.size()) {
+        uint32_t more = 0;
+        if (!channel_->Read(buffer.data() + size, static_cast<int32_t>(buffer.size() - size),
+                            more) ||
+            more == 0)
+            break;
+        size += std::min<size_t>(more, buffer.size() - size);
     }
+    Dump(std::span(buffer).first(size), "<- ");
+    bytesReceived_ = static_cast<int32_t>(size);
+    if (found == TReplySearch::Found) return;
+    badChecksum_ = found != TReplySearch::WrongAddresses;
+    throw EOpenProtocolFailure();
 }
 
 void TOpenProtocolDriver::Dump(std::span<const uint8_t> bytes, const std::string& lead) {

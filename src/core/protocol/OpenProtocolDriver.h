@@ -62,6 +62,18 @@ std::vector<uint8_t> BuildFrame(const ProtocolPacket& packet);
 // left with whatever was read so far.
 bool ParseFrame(std::span<const uint8_t> received, ProtocolPacket& packet);
 
+// What a search of the bytes received for a reply found.
+enum class TReplySearch { Found, Incomplete, BadCheckValue, WrongAddresses };
+
+// Looks for a reply from `from` to `to` in the bytes received: the first offset where a frame
+// with valid check values and those addresses starts. Bytes before it are line noise, such as
+// the tail of an earlier reply. Without one: Incomplete when such a reply may still be coming
+// in (the received bytes end in the first bytes of its header, or its valid header announces
+// more bytes than arrived), else WrongAddresses when some valid frame was there with other
+// addresses, else BadCheckValue; reply is then left as it was.
+TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t to,
+                       ProtocolPacket& reply);
+
 // ---- Texts carried in frames ----
 
 // Packet with payload 0, 0 and the text; false (packet untouched) when the text is longer
@@ -87,9 +99,12 @@ struct TVarAssignment {
 // text after the last ";" is ignored.
 std::vector<TVarAssignment> ParseAssignments(const std::string& text);
 
-// Puts the pairs of a reply text into the list, matched by name and qualifier. A read empties
-// a value answered with "@@", a write keeps the value it sent.
-void StoreReply(const std::string& text, TOPVarList& list, bool write);
+// Puts the pairs of a reply text into the items at the positions asked, matched by name and
+// qualifier, and removes each answered position from asked. Pairs for anything not asked are
+// ignored: they answer another request (a late reply, say). A read empties a value answered
+// with "@@", a write keeps the value it sent. Gives the number of positions answered.
+int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
+                   bool write);
 
 // ---- Dump lines ----
 
@@ -144,13 +159,18 @@ public:
     void SetDumpList(ILineList* list) { dumpList_ = list; }
     void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
     void SetCancelButton(ICancelControl* cancel) { cancelButton_ = cancel; }
+    // 1: one variable per request; 0: packed reads. Takes effect with the next transaction.
+    void SetPacketMode(uint8_t packetMode) { packetMode_ = packetMode; }
 
-    // Asks unit for every variable of the list and stores the answers. True when every item
-    // was carried in a request that got a valid reply; false when a request failed three
-    // times (or was refused, or the operator cancelled): the transaction stops there, items
-    // answered so far keep their new values.
+    // Asks unit for every variable of the list and stores the answers. True only when the
+    // unit answered every item (a value or "@@"). Items a valid reply left unanswered are asked
+    // again; three attempts in a row that answer nothing (no reply, a bad one, or one for other
+    // variables), a request too long for a frame, or the operator's cancel end the transaction
+    // with false there: items answered so far keep their new values, the rest keep theirs.
     bool ReadVars(uint8_t unit, TOPVarList& list);
-    // Sends every variable with its value and stores what the unit echoes back; as ReadVars.
+    // Sends every variable with its value, one a request whatever the packing, so that a value
+    // the unit refuses is never hidden among others; stores what the unit echoes back. As
+    // ReadVars otherwise.
     bool WriteVars(uint8_t unit, TOPVarList& list);
 
     // One attempt: 10 ms pause, the request frame out, one read of the reply, its check values
@@ -176,13 +196,15 @@ public:
 
 private:
     bool Transact(uint8_t unit, TOPVarList& list, bool write);
-    // The request text of the items from position on; position moves past the items used.
-    std::string NextRequestText(TOPVarList& list, int32_t& position, bool write) const;
-    bool RunAttempts(const ProtocolPacket& request, const std::string& text, ProtocolPacket& reply);
+    // The positions of the next request's items from position on; position moves past them.
+    std::vector<int32_t> NextRequestItems(TOPVarList& list, int32_t& position, bool write) const;
+    // Carries the items at the positions asked until the unit has answered every one of them.
+    bool CarryRequest(uint8_t unit, TOPVarList& list, std::vector<int32_t> asked, bool write);
     // Polls the cancel control before every exchange but a transaction's first.
     bool StopRequested();
     void Send(const ProtocolPacket& request);
-    void Receive(ProtocolPacket& reply);
+    // Reads the reply to request; a reply found after line noise is taken.
+    void Receive(const ProtocolPacket& request, ProtocolPacket& reply);
     void Dump(std::span<const uint8_t> bytes, const std::string& lead);
     static void AddLine(ILineList* list, const std::string& line);
 

@@ -1,16 +1,49 @@
 #include "serial/AtomicFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // Data is sent to the disk in steps of this size while the file is written.
 constexpr size_t WritebackStep = 4 << 20;
+// Links followed before a chain counts as a loop, as the system counts them.
+constexpr int MaxLinks = 40;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a path leads to: the path itself, or the end of its chain of symbolic links (a
+// relative link counts from its own folder), whether that file exists or not. False, with
+// errno set, for a link that cannot be read or a chain that loops.
+bool FollowLinks(std::string path, std::string& target) {
+    for (int hops = 0; hops <= MaxLinks; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = path;
+            return true;
+        }
+        std::vector<char> link(PATH_MAX + 1);
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) == link.size() || n == 0) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(link.data(), static_cast<size_t>(n));
+        path = next.front() == '/' ? next : FolderOf(path) + next;
+    }
+    errno = ELOOP;
+    return false;
+}
 
 // An existing file that may not be written (no write permission for this user, or none for
 // anyone, as a file marked read-only) is not replaced, although the folder would allow it.
@@ -30,18 +63,27 @@ mode_t NewFileMode(const std::string& path) {
 
 } // namespace
 
-TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : path_(path) {
-    size_t slash = path.rfind('/');
-    dir_ = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = dir_ + "." + name + ".XXXXXX";
-    if (ReadOnly(path)) return;
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path) {
+    if (!FollowLinks(path, target_)) {
+        FailWithErrno();
+        return;
+    }
+    dir_ = FolderOf(target_);
+    if (ReadOnly(target_)) {
+        Fail("the file is read-only");
+        return;
+    }
+    std::string pattern = dir_ + "." + target_.substr(dir_.size()) + ".XXXXXX";
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     fd_ = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        FailWithErrno();
+        return;
+    }
     temp_ = temp.data();
-    ok_ = fchmod(fd_, NewFileMode(path)) == 0;
+    ok_ = true;
+    if (fchmod(fd_, NewFileMode(target_)) != 0) FailWithErrno();
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -51,13 +93,19 @@ TAtomicFileWriter::~TAtomicFileWriter() {
     }
 }
 
+void TAtomicFileWriter::FailWithErrno() {
+    Fail(std::strerror(errno));
+}
+
 bool TAtomicFileWriter::Write(std::string_view bytes) {
     size_t done = 0;
     while (ok_ && done < bytes.size()) {
         ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok_ = false;
+        if (n < 0)
+            FailWithErrno();
+        else if (n == 0)
+            Fail(std::strerror(ENOSPC));
         else
             done += static_cast<size_t>(n);
     }
@@ -72,11 +120,11 @@ bool TAtomicFileWriter::Write(std::string_view bytes) {
 
 bool TAtomicFileWriter::Commit() {
     if (fd_ < 0) return false;
-    bool ok = ok_ && fsync(fd_) == 0;
-    ok = close(fd_) == 0 && ok;
+    if (ok_ && fsync(fd_) != 0) FailWithErrno();
+    if (close(fd_) != 0) FailWithErrno();
     fd_ = -1;
-    ok = ok && rename(temp_.c_str(), path_.c_str()) == 0;
-    if (!ok) {
+    if (ok_ && rename(temp_.c_str(), target_.c_str()) != 0) FailWithErrno();
+    if (!ok_) {
         unlink(temp_.c_str());
         return false;
     }
@@ -87,9 +135,4 @@ bool TAtomicFileWriter::Commit() {
         close(dirFd);
     }
     return true;
-}
-
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
-    TAtomicFileWriter file(path);
-    return file.Write(bytes) && file.Commit();
 }

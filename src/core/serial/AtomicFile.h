@@ -4,11 +4,15 @@
 #include <string>
 #include <string_view>
 
-// Streams bytes into a temporary file in the folder of path; Commit flushes it to the disk and
-// renames it over path (the old file's permissions are kept). Until then, and on any failure,
-// path is untouched; the temporary file is removed unless committed. Written blocks are handed
-// to the disk while writing goes on, so that the flush at the end is short for large files.
-// A read-only file at path is never replaced: writing fails at once.
+// Streams bytes into a temporary file beside the file to replace; Commit flushes it to the
+// disk and renames it over that file (the old file's permissions are kept). Until then, and on
+// any failure, the file is untouched; the temporary file is removed unless committed. Written
+// blocks are handed to the disk while writing goes on, so that the flush at the end is short
+// for large files.
+//
+// A path that is a symbolic link (or a chain of them) is followed: the file the link leads to
+// is replaced, beside it, and the link stays. A link to a file that does not exist creates
+// that file. A read-only file is never replaced: writing fails at once.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(const std::string& path);
@@ -19,18 +23,25 @@ public:
     // False once anything failed (the temporary file could not be made, or a write failed).
     bool Write(std::string_view bytes);
     bool Commit();
+    // Why the file could not be written (the system's reason), once Write or Commit failed.
+    const std::string& Why() const { return why_; }
 
 private:
-    std::string path_;
+    void Fail(const std::string& why);
+    void FailWithErrno();
+
+    std::string target_; // the file replaced: path, or where its links lead
     std::string dir_;
     std::string temp_;
+    std::string why_;
     int fd_ = -1;
     bool ok_ = false;
     size_t written_ = 0;
     size_t scheduled_ = 0;
 };
 
-// Writes bytes to a temporary file in the folder of path, flushes it to the disk and renames it
-// over path (the old file's permissions are kept). False on any failure; path is then untouched
-// and the temporary file removed.
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+// Writes bytes to a temporary file beside path (or the file its links lead to), flushes it to
+// the disk and renames it over that file. False on any failure, with the reason in why when
+// given; the file is then untouched and the temporary file removed.
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes,
+                           std::string* why = nullptr);

@@ -73,6 +73,12 @@ void TComProperties::Open() {
         Configure();
     } catch (const ECantOpenPort&) {
         Opened = false;
+    } catch (...) {
+        // A rate text that cannot be converted: the port is released before the error goes
+        // on, so it is never read with time-outs that were not set.
+        Close();
+        Opened = false;
+        throw;
     }
 }
 

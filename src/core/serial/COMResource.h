@@ -45,7 +45,8 @@ public:
     // Takes the write time-outs and the seven texts from Dialog, then Open.
     void ApplySettings();
     // Reopens the port from the copied texts; Opened tells the outcome. Only the conversion
-    // error of the rate text (EConvertError) and a rate of 0 (EZeroDivide) leave it.
+    // error of the rate text (EConvertError) and a rate of 0 (EZeroDivide) leave it, with the
+    // port released and Opened false.
     void Open();
     // Releases the port; Opened stays as it was.
     void Close();

@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-// What the running system reports about itself. On Linux it is filled from uname(): the
-// system counts as the NT family and the kernel release gives major, minor and build numbers.
+// What the running system reports about itself. On Windows it is GetVersionExA's record; on
+// Linux it is filled from uname(): the system counts as the NT family and the kernel release
+// gives major, minor and build numbers.
 struct TOSVersionInfo {
     uint32_t MajorVersion = 0;
     uint32_t MinorVersion = 0;
@@ -34,7 +35,7 @@ public:
     std::string Description;
 };
 
-// The version record of the running system (uname on Linux).
+// The version record of the running system (GetVersionExA on Windows, uname on Linux).
 TOSVersionInfo ReadOSVersionInfo();
 
 // Sets the three values from the running program; main calls it before creating any window.
@@ -44,9 +45,9 @@ void InitPreDefault();
 void SetPreDefault(std::string programDir, std::string currentDir,
                    std::unique_ptr<TPlatformInfo> platformInfo);
 
-// Folder of the executable with "/" appended. Set up on first use if InitPreDefault was not
-// called.
+// Folder of the executable with the path separator appended ("\" on Windows, "/" on Linux).
+// Set up on first use if InitPreDefault was not called.
 const std::string& ProgramDir();
-// Working folder at start-up with "/" appended.
+// Working folder at start-up with the path separator appended.
 const std::string& CurrentDir();
 const TPlatformInfo& PlatformInfo();

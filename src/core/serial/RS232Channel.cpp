@@ -20,7 +20,12 @@ bool TRS232Channel::SaveSettings(const std::string& fileName) {
 }
 
 bool TRS232Channel::Open() {
-    Properties->ApplySettings();
+    try {
+        Properties->ApplySettings();
+    } catch (...) {
+        State = kChannelNotOpen;
+        throw;
+    }
     State = Properties->Opened ? kChannelOpen : kChannelNotOpen;
     return State == kChannelOpen;
 }
@@ -33,7 +38,16 @@ void TRS232Channel::CheckTransfer(const uint8_t* buffer, int32_t count) const {
     if (State != kChannelOpen || !buffer || count < 0) throw EInvalidRS232Operation();
 }
 
+void TRS232Channel::Recover() {
+    TSerialPort* port = Properties->Handle.get();
+    if (State == kChannelOpen && port && port->HungUp()) State = kChannelFailed;
+    if (State != kChannelFailed) return;
+    Properties->Open();
+    State = Properties->Opened ? kChannelOpen : kChannelFailed;
+}
+
 bool TRS232Channel::Write(const uint8_t* buffer, int32_t& count) {
+    Recover();
     try {
         CheckTransfer(buffer, count);
         uint32_t written = 0;
@@ -59,15 +73,19 @@ bool TRS232Channel::Read(uint8_t* buffer, int32_t size, uint32_t& count) {
     } catch (const EInvalidRS232Operation&) {
         return false;
     }
-    // A failed read leaves the state alone: the next read tries the port again.
+    // After a failed read (the other side gone, say) the next write opens the port again.
     TSerialPort* port = Properties->Handle.get();
     uint32_t received = 0;
-    if (!port || !port->Read(buffer, static_cast<uint32_t>(size), received)) return false;
+    if (!port || !port->Read(buffer, static_cast<uint32_t>(size), received)) {
+        State = kChannelFailed;
+        return false;
+    }
     count = received;
     return true;
 }
 
 bool TRS232Channel::DiscardInput() {
+    Recover();
     TSerialPort* port = Properties->Handle.get();
     return State == kChannelOpen && port && port->PurgeInput();
 }

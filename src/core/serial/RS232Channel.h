@@ -33,12 +33,14 @@ public:
 
     std::unique_ptr<TComProperties> Properties;
     std::unique_ptr<TComPropertiesDialog> Dialog;
-    uint8_t State = kChannelNotOpen; // 0 open, 1 not open, 2 failed
+    // 0 open, 1 not open, 2 failed: a transfer failed or the other side hung up; the next
+    // write (or discard before it) opens the port again with the same settings.
+    uint8_t State = kChannelNotOpen;
 
     bool LoadSettings(const std::string& fileName);
     bool SaveSettings(const std::string& fileName);
     // Reopens the port from the current settings. EConvertError and EZeroDivide pass through
-    // with State unchanged.
+    // with the port released and State not open.
     bool Open();
     void Close();
     // Sends count bytes; count becomes the bytes written (0 on failure).
@@ -47,13 +49,17 @@ public:
     // the channel is not open or the port refuses.
     bool DiscardInput();
     // Receives up to size bytes; ends by size bytes or by the read time-outs (true then, count
-    // the bytes received); false with count 0 on refusal or failure.
+    // the bytes received); false with count 0 on refusal or failure. A failure (a hang-up of
+    // the other side included) marks the channel failed.
     bool Read(uint8_t* buffer, int32_t size, uint32_t& count);
     // Shows the settings window; true for OK, otherwise the settings are put back. Without a
     // window the result is false.
     bool Setup();
 
 private:
+    // A failed channel, or one whose other side hung up, opens its port again with the texts
+    // it was last opened with; it stays failed while that does not succeed.
+    void Recover();
     // Refuses input and output unless the channel is open and the arguments are usable.
     void CheckTransfer(const uint8_t* buffer, int32_t count) const;
 };

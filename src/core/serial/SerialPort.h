@@ -50,6 +50,9 @@ public:
     virtual bool Escape(TLineCommand command) = 0;
     // Drops the bytes received and not yet read.
     virtual bool PurgeInput() = 0;
+    // The other side has gone (an unplugged adapter, a closed pseudo-terminal); asks without
+    // waiting.
+    virtual bool HungUp() = 0;
     // True with written < count only when write time-outs are set and expire.
     virtual bool Write(const uint8_t* buffer, uint32_t count, uint32_t& written) = 0;
     // True when the read ends by count bytes or by a time-out (received < count then);

@@ -1,6 +1,7 @@
 // Serial port on Linux: a terminal device in raw mode, any integer rate through the termios
 // record with free speeds, and read and write time-outs timed with poll and the monotonic clock.
 #include "serial/SerialPort.h"
+#include "serial/SerialPorts.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -191,6 +192,8 @@ public:
 
     bool PurgeInput() override { return tcflush(Fd, TCIFLUSH) == 0; }
 
+    bool HungUp() override { return WaitReady(Fd, POLLIN, NowNs()) == TWait::HungUp; }
+
     bool Write(const uint8_t* buffer, uint32_t count, uint32_t& written) override {
         written = 0;
         const int64_t end = TotalEnd(NowNs(), Timeouts.WriteTotalTimeoutMultiplier,
@@ -249,20 +252,6 @@ private:
     TCommTimeouts Timeouts;
     uint32_t Mask = 0;
 };
-
-// "COMn" with n from 1, no leading zero, letters in any case; 0 when name is not of that form.
-unsigned ComNumber(const std::string& name) {
-    if (name.size() < 4 || name.size() > 7) return 0;
-    for (int i = 0; i < 3; ++i)
-        if ((name[i] & ~0x20) != "COM"[i]) return 0;
-    if (name[3] < '1' || name[3] > '9') return 0;
-    unsigned n = 0;
-    for (size_t i = 3; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9') return 0;
-        n = n * 10 + static_cast<unsigned>(name[i] - '0');
-    }
-    return n;
-}
 
 } // namespace
 

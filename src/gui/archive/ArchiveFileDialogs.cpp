@@ -9,13 +9,8 @@
 QString QtFileFilter(const std::string& filter) {
     const QStringList parts = FromCp1251(filter).split('|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
-        const QString& description = parts[i];
-        filters << (description.contains('(' + patterns + ')')
-                        ? description
-                        : description + " (" + patterns + ')');
-    }
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ')';
     return filters.join(";;");
 }
 
@@ -27,6 +22,9 @@ std::string RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const s
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
+    // The filter list shows each description as it stands, without the patterns the
+    // toolkit would add.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilter(QtFileFilter(filter));
     QString suffix = FromCp1251(defaultExt);
     suffix.remove(0, suffix.lastIndexOf('.') + 1);

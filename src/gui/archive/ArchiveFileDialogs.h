@@ -7,7 +7,9 @@
 
 class QWidget;
 
-// "Files (*.x)|*.x|All|*.*" as the toolkit's "Files (*.x);;All (*.*)".
+// "Files (*.x)|*.x|All|*.*" as the toolkit's "Files (*.x) (*.x);;All (*.*)": each description
+// followed by its patterns, which the dialogs below hide, so that the filter list shows the
+// descriptions exactly.
 QString QtFileFilter(const std::string& filter);
 
 // The chosen file's name (in the file system's encoding), or empty text on cancel. The open

@@ -1,32 +1,12 @@
 #pragma once
-// The progress window's "Отменить" as the driver's cancel control during an archive read.
-// While armed the button is shown; the driver asks between two exchanges, and each asking
-// lets the progress window handle its input (the button, or Esc) while input meant for any
-// other window is dropped, so that the main window stays blocked as during every command.
+// The two-bar progress window's "Отменить" as the driver's cancel control during an archive
+// read: the read cancel every progress window shares, on that window.
 
-#include "protocol/OpenProtocolDriver.h"
-
-#include <QObject>
+#include "shell/ReadCancel.h"
 
 class TWaitWindow2Btn;
 
-class TArchiveReadCancel : public QObject, public ICancelControl {
+class TArchiveReadCancel : public TReadCancel {
 public:
     explicit TArchiveReadCancel(TWaitWindow2Btn* window);
-
-    // Shows the button and forgets an earlier request.
-    void Arm();
-    // Hides the button; no further request is taken.
-    void Disarm();
-    bool CancelRequested() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool InWindow(QObject* object) const;
-
-    TWaitWindow2Btn* Window_;
-    bool Armed_ = false;
-    bool Requested_ = false;
 };

@@ -30,3 +30,11 @@ QString FromCp1251(std::string_view text) {
 std::string ToCp1251(const QString& text) {
     return Utf8ToCp1251(text.toStdString());
 }
+
+QString RecordsReadText(int32_t records, int32_t asked) {
+    return QString("Прочитано записей: %1 из %2").arg(records).arg(asked);
+}
+
+QString PartialArchiveText(int32_t records, int32_t asked) {
+    return "Архив неполный. " + RecordsReadText(records, asked);
+}

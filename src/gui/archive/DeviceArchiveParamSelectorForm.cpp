@@ -233,7 +233,9 @@ bool TArchiveParamSelectorForm::eventFilter(QObject* watched, QEvent* event) {
     const int column = VarListGrid->columnAt(position.x());
     if (row < 0) return type != QEvent::MouseMove;
     VarListGrid->setCurrentCell(row, 0);
-    if ((type == QEvent::MouseButtonPress && column == MarkColumn) ||
+    // Every press on the mark column toggles, the second press of a double click (which comes
+    // as the double click) too, so that a double click there toggles twice.
+    if ((type != QEvent::MouseMove && column == MarkColumn) ||
         (type == QEvent::MouseButtonDblClick && column == 0))
         Selector_.ToggleRow(row);
     else

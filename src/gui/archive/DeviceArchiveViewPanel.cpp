@@ -48,8 +48,8 @@ QVariant TArchiveTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 TDeviceArchiveViewPanel::TDeviceArchiveViewPanel(QWidget* page)
-    : QFrame(page), ArchiveGrid(new QTableView(this)), ReferencePanel(new QLabel(this)),
-      Model_(new TArchiveTableModel(this)), View_(*this) {
+    : QFrame(page), PartialPanel(new QLabel(this)), ArchiveGrid(new QTableView(this)),
+      ReferencePanel(new QLabel(this)), Model_(new TArchiveTableModel(this)), View_(*this) {
     setObjectName("FArchiveView");
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     resize(250, 200);
@@ -81,9 +81,14 @@ TDeviceArchiveViewPanel::TDeviceArchiveViewPanel(QWidget* page)
     ReferencePanel->setStyleSheet("color: rgb(0, 0, 128);");
     ReferencePanel->setFixedHeight(std::max(22, ReferencePanel->fontMetrics().height() + 8));
 
+    PartialPanel->setObjectName("PartialPanel");
+    PartialPanel->setStyleSheet("color: rgb(128, 0, 0); font-weight: bold; padding: 3px;");
+    PartialPanel->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
+    layout->addWidget(PartialPanel);
     layout->addWidget(ArchiveGrid);
     layout->addWidget(ReferencePanel);
 }
@@ -129,6 +134,11 @@ void TDeviceArchiveViewPanel::ClearTable() {
 
 void TDeviceArchiveViewPanel::ShowReferenceText(const std::string& text) {
     ReferencePanel->setText(FromCp1251(text));
+}
+
+void TDeviceArchiveViewPanel::ShowCompleteness(int32_t records, int32_t asked) {
+    PartialPanel->setText(PartialArchiveText(records, asked));
+    PartialPanel->setVisible(asked > 0);
 }
 
 void TDeviceArchiveViewPanel::VarListGridMouseMove(const QPoint& position) {

@@ -1,7 +1,8 @@
 #pragma once
 // The archive page's table: a header row of column names, one row per record, and under it a
-// reference line with the caption of the column under the mouse or at the cursor. A view of
-// the core's TDeviceArchiveView, which keeps the shown archive.
+// reference line with the caption of the column under the mouse or at the cursor. Above the
+// table, while a partial archive is shown, a line says so and how many records it holds. A
+// view of the core's TDeviceArchiveView, which keeps the shown archive.
 
 #include "archive/DeviceArchiveView.h"
 
@@ -42,7 +43,9 @@ public:
     void SetReference(const TOPVarList& names, const TOPVarList& captions) {
         View_.SetReference(names, captions);
     }
-    void ShowArchive(const TDeviceArchive& archive) { View_.ShowArchive(archive); }
+    void ShowArchive(const TDeviceArchive& archive, int32_t asked = 0) {
+        View_.ShowArchive(archive, asked);
+    }
     void Clear() { View_.Clear(); }
     TDeviceArchive& ArchiveData() { return View_.ArchiveData(); }
 
@@ -56,7 +59,9 @@ public:
     void ShowTable(const TDeviceArchive& archive, const std::vector<int32_t>& widths) override;
     void ClearTable() override;
     void ShowReferenceText(const std::string& text) override;
+    void ShowCompleteness(int32_t records, int32_t asked) override;
 
+    QLabel* PartialPanel;
     QTableView* ArchiveGrid;
     QLabel* ReferencePanel;
 

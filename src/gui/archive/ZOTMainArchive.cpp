@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveFileDialogs.h"
 #include "archive/ArchiveReadCancel.h"
+#include "archive/ArchiveTexts.h"
 #include "archive/DeviceArchiveParamSelectorForm.h"
 #include "archive/DeviceArchiveViewPanel.h"
 #include "device/ZOTzot.h"
@@ -38,7 +39,10 @@ void TMainForm::CreateArchiveParamSelector() {
     FArchiveCancel = std::make_unique<TArchiveReadCancel>(WaitWindow2Btn);
 }
 
-// acReadArchive: the archive's size and columns, the operator's choice, then the records.
+// acReadArchive: the archive's size and columns, the operator's choice, then the records. A
+// read that ends early (the unit stops answering, or the operator cancels) shows the records
+// read so far as a partial archive and says how many of how many were read; a failed size
+// read leaves the archive on screen as it was.
 void TMainForm::RunReadArchive() {
     FOperationState = osReading;
     FDriver->SetProgressBar(FRecordBar.get());
@@ -66,16 +70,24 @@ void TMainForm::RunReadArchive() {
                                  *FDevice->ArchiveSelectedVarList, selector.HighRange());
         FArchiveCancel->Disarm();
         WaitWindow2Btn->hide();
-        if (!read) throw EInternalError();
 
-        FDevice->Archive->SetReferenceVarList(*FDevice->ArchiveReferenceVarList);
+        TDeviceArchive& archive = *FDevice->Archive;
+        const int32_t asked = FDevice->ArchiveRecordsAsked();
+        archive.SetReferenceVarList(*FDevice->ArchiveReferenceVarList);
         FArchiveView->SetReference(*FDevice->ArchiveVarList, *FDevice->ArchiveReferenceVarList);
-        FArchiveView->ShowArchive(*FDevice->Archive);
+        FArchiveView->ShowArchive(archive, asked);
+        if (!read || archive.Count() < asked) {
+            const QString told =
+                RecordsReadText(archive.Count(), asked) + ". На странице показан неполный архив.";
+            if (read)
+                ShowMessage(this, TMsgKind::Information, "Загрузка архива прервана.\n" + told,
+                            TMsgButtons::Ok);
+            else
+                ShowMessage(this, TMsgKind::Warning, "Загрузка архива не удалась!\n" + told,
+                            TMsgButtons::Yes);
+        }
     } catch (const EInternalError&) {
-        FArchiveCancel->Disarm();
         ShowMessage(this, TMsgKind::Warning, "Загрузка архива не удалась!", TMsgButtons::Yes);
-        FDevice->Archive->Clear();
-        FArchiveView->Clear();
     } catch (const EUserBreak&) {
     }
     FOperationState = osIdle;

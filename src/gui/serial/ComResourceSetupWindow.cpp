@@ -1,9 +1,9 @@
 #include "serial/ComResourceSetupWindow.h"
 
 #include "protocol/Cp1251.h"
+#include "serial/SerialPorts.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,27 +31,14 @@ void ShowText(QComboBox* box, const std::string& text) {
 
 } // namespace
 
+// The offered COM names, then the ports present that are not among them.
 QStringList PortNameChoices() {
     QStringList choices = Texts(kPortNumberTexts);
-    QStringList devices;
-    QDir dev("/dev");
-    for (const QString& name :
-         dev.entryList({"ttyS*", "ttyUSB*", "ttyACM*"}, QDir::System | QDir::Files, QDir::Name))
-        devices << dev.filePath(name);
-    QDir byId("/dev/serial/by-id");
-    for (const QString& name : byId.entryList(QDir::System | QDir::Files, QDir::Name))
-        devices << byId.filePath(name);
-    // Numbered devices in numeric order: ttyS2 before ttyS10.
-    std::stable_sort(devices.begin(), devices.end(), [](const QString& a, const QString& b) {
-        auto split = [](const QString& s) {
-            qsizetype digits = s.size();
-            while (digits > 0 && s[digits - 1].isDigit())
-                --digits;
-            return std::pair{s.left(digits), s.mid(digits).toLongLong()};
-        };
-        return split(a) < split(b);
-    });
-    return choices + devices;
+    for (const std::string& port : ListSerialPorts()) {
+        const QString name = QString::fromStdString(port);
+        if (!choices.contains(name)) choices << name;
+    }
+    return choices;
 }
 
 TComPropertiesWindow::TComPropertiesWindow()
@@ -68,8 +55,7 @@ TComPropertiesWindow::TComPropertiesWindow()
     btOK->setDefault(true);
     btCancel = new QPushButton("Cancel", this);
     btCancel->setObjectName("btCancel");
-    btCancel->setGeometry(107, 192, 147, 27);
-    btCancel->setAutoDefault(false);
+    btCancel->setGeometry(107, 192, 147, 27); // Enter with the focus on it cancels
     StopBitCBox = AddField("StopBitCBox", "Кол-во стоп-битов", 7, 65, 111, Texts(kStopBitsTexts));
     ParitetCBox = AddField("ParitetCBox", "Четность", 143, 65, 111, Texts(kParitetTexts));
     PeriodCBox = AddField("PeriodCBox", "Время допустимой задержки на приеме", 7, 107, 247,
@@ -91,10 +77,11 @@ QComboBox* TComPropertiesWindow::AddField(const char* name, const QString& label
     auto* box = new QComboBox(this);
     box->setObjectName(name);
     box->setEditable(true);
+    box->setCompleter(nullptr); // typed text stays exactly as typed
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setGeometry(left, top, width, 21);
-    // Enter in a field confirms the window, as the OK button does.
+    // Enter in a field confirms the window, as the OK button (the default) does.
     connect(box->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
     return box;
 }

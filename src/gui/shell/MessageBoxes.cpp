@@ -1,7 +1,6 @@
 #include "shell/MessageBoxes.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
@@ -22,18 +21,18 @@ public:
         const TLook& look = looks[static_cast<int>(kind)];
         box.setIcon(look.Icon);
         box.setWindowTitle(look.Title);
-        QPushButton* yes = nullptr;
-        QPushButton* no = nullptr;
+        // The toolkit's standard buttons, so their captions follow its installed translations.
         if (buttons == TMsgButtons::Ok) {
-            box.addButton("OK", QMessageBox::AcceptRole);
+            box.setStandardButtons(QMessageBox::Ok);
         } else {
-            yes = box.addButton("&Yes", QMessageBox::YesRole);
-            if (buttons == TMsgButtons::YesNo) no = box.addButton("&No", QMessageBox::NoRole);
-            box.setDefaultButton(yes);
+            box.setStandardButtons(buttons == TMsgButtons::YesNo
+                                       ? QMessageBox::Yes | QMessageBox::No
+                                       : QMessageBox::Yes);
+            box.setDefaultButton(QMessageBox::Yes);
         }
-        box.exec();
+        const int pressed = box.exec();
         if (buttons == TMsgButtons::Ok) return TMsgAnswer::Ok;
-        if (no && box.clickedButton() != yes) return TMsgAnswer::No;
+        if (buttons == TMsgButtons::YesNo && pressed != QMessageBox::Yes) return TMsgAnswer::No;
         return TMsgAnswer::Yes;
     }
 };

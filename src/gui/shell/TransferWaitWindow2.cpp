@@ -1,7 +1,6 @@
 #include "shell/TransferWaitWindow2.h"
 
 #include <QProgressBar>
-#include <QPushButton>
 
 TWaitWindow2Btn* WaitWindow2Btn = nullptr;
 
@@ -9,7 +8,4 @@ TWaitWindow2Btn::TWaitWindow2Btn(QWidget* owner) : TWaitWindow(owner, 121) {
     setObjectName("WaitWindow2Btn");
     GlobalWaitProgressBar = AddBar(76);
     GlobalWaitProgressBar->setObjectName("GlobalWaitProgressBar");
-    CancelBtn = new QPushButton("Отменить", Frame);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->hide();
 }

@@ -3,15 +3,12 @@
 
 #include "shell/ZOTWaitWindow.h"
 
-class QPushButton;
-
 class TWaitWindow2Btn : public TWaitWindow {
     Q_OBJECT
 public:
     explicit TWaitWindow2Btn(QWidget* owner);
 
     QProgressBar* GlobalWaitProgressBar;
-    QPushButton* CancelBtn; // handed to the driver as its cancel control; kept hidden
 };
 
 extern TWaitWindow2Btn* WaitWindow2Btn;

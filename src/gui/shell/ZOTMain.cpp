@@ -11,7 +11,9 @@
 #include "shell/DriverBindings.h"
 #include "shell/MessageBoxes.h"
 #include "shell/RadioGroup.h"
+#include "shell/ReadCancel.h"
 #include "shell/TransferWaitWindow2.h"
+#include "shell/UserSettings.h"
 #include "shell/ZOTAbout.h"
 #include "shell/ZOTWaitWindow.h"
 
@@ -104,6 +106,8 @@ TMainForm::TMainForm(QWidget* parent)
     FDriver->SetDumpList(FDumpLines.get());
     FDriver->SetProgressBar(FWaitBar.get());
     FDriver->SetCancelButton(nullptr);
+    FDriver->SetPacketMode(PackedExchangeItem->isChecked() ? 0 : 1);
+    FReadCancel = std::make_unique<TReadCancel>(WaitWindow);
     // 7-8. Device model on the driver, unit number 1.
     FDevice = std::make_unique<TZOT>(FDriver.get());
     ApplyDeviceNumber(1);
@@ -141,6 +145,7 @@ void TMainForm::ApplyDeviceNumber(unsigned char number) {
     }
     FDevice->SetDeviceNumber(number);
     setWindowTitle(Caption + " - № " + QString::number(number));
+    ForgetGroupReads();
 }
 
 TMainForm::~TMainForm() {
@@ -174,6 +179,9 @@ void TMainForm::BuildMenu() {
     settings->addAction("&Номер прибора");
     settings->addSeparator();
     RS2321 = settings->addAction("Н&астройки RS-232");
+    PackedExchangeItem = settings->addAction("Пакетный обмен");
+    PackedExchangeItem->setCheckable(true);
+    PackedExchangeItem->setChecked(LoadPackedExchange());
     N2 = menuBar()->addAction("&Уровень доступа");
     N9 = menuBar()->addAction("&О программе");
 }
@@ -262,8 +270,12 @@ void TMainForm::BuildStatusBar() {
     auto* emptyPanel = new QLabel;
     emptyPanel->setFixedWidth(50);
     emptyPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ReadStatePanel = new QLabel;
+    ReadStatePanel->setObjectName("ReadStatePanel");
+    ReadStatePanel->setStyleSheet("color: #c00000; font-weight: bold;");
     bar->addWidget(ClockPanel);
     bar->addWidget(emptyPanel);
+    bar->addWidget(ReadStatePanel, 1);
 }
 
 // Every page's content fills its page (the page layouts keep it so); the first sub-page
@@ -277,6 +289,11 @@ void TMainForm::ArrangeControls() {
 void TMainForm::ConnectHandlers() {
     connect(N4, &QAction::triggered, this, [this] { RunAction(acExit); });
     connect(RS2321, &QAction::triggered, this, [this] { RunAction(acPortSettings); });
+    // Taken by the next command: no transaction runs while the menu is in use.
+    connect(PackedExchangeItem, &QAction::toggled, this, [this](bool packed) {
+        SavePackedExchange(packed);
+        FDriver->SetPacketMode(packed ? 0 : 1);
+    });
     connect(N2, &QAction::triggered, this, [this] { RunAction(acAccessLevel); });
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
@@ -285,6 +302,7 @@ void TMainForm::ConnectHandlers() {
     connect(ToolButton8, &QAction::triggered, this, &TMainForm::ToolButton8Click);
     connect(Page1PageControl, &QTabWidget::currentChanged, this,
             &TMainForm::Page1PageControlChange);
+    connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::ShowReadState);
     auto changed = [this](QObject* control) {
         return [this, control] { Guarded([this, control] { AnyDataChanged(control); }); };
     };
@@ -327,6 +345,7 @@ void TMainForm::RunReadSubPage(int subPage) {
 }
 
 void TMainForm::Page1PageControlChange() {
+    ShowReadState();
     repaint();
     RunReadSubPage(Page1PageControl->currentIndex());
 }
@@ -428,14 +447,18 @@ void TMainForm::RunAction(unsigned char action) {
     }
 }
 
-// acReadCommon, acReadNetSettings: run whatever the state; the page shows the model's values
-// whether or not the read succeeded.
+// acReadCommon, acReadNetSettings: run whatever the state. The group's values are emptied
+// first, so that after a read that did not complete the page shows only what this read got.
 void TMainForm::RunGeneralRead(unsigned char action) {
     const bool common = action == acReadCommon;
     FOperationState = osReading;
     WaitWindow->ShowWithMessage(common ? "загрузка общих параметров ЗОТ"
                                        : "загрузка параметров ЗОТ-1С");
-    DispatchButton->setEnabled(common ? FDevice->ReadCommonParams() : FDevice->ReadNetSettings());
+    TOPVarList& list = common ? CommonList() : NetList();
+    for (TOPVarListItem& item : list.Items())
+        item.Value.clear();
+    RunGroupRead(common ? spCommon : spNet,
+                 [&] { return common ? FDevice->ReadCommonParams() : FDevice->ReadNetSettings(); });
     WaitWindow->hide();
     if (common)
         ShowCommonParams();
@@ -444,28 +467,34 @@ void TMainForm::RunGeneralRead(unsigned char action) {
     FOperationState = osIdle;
 }
 
-// acWriteCommon, acSyncClock, acWriteNetSettings: only from idle; the page then shows what
-// was sent.
+// acWriteCommon, acWriteNetSettings: only from idle and for a group read completely; the page
+// then shows what was sent. acSyncClock: only from idle, the clock alone.
 void TMainForm::RunGeneralWrite(unsigned char action) {
     if (FOperationState != osIdle) return;
     const bool net = action == acWriteNetSettings;
+    if (action != acSyncClock && !GroupWritable(net ? spNet : spCommon)) return;
     FOperationState = osWriting;
     WaitWindow->ShowWithMessage(net ? "запись параметров ЗОТ-1С" : "запись общих параметров ЗОТ");
-    if (net)
+    if (action == acSyncClock)
+        SyncClock();
+    else if (net)
         FDevice->WriteNetSettings();
     else
         FDevice->WriteCommonParams();
     WaitWindow->hide();
     if (net)
         ShowNetSettings();
-    else
+    else if (action == acWriteCommon)
         ShowCommonParams();
     FOperationState = osIdle;
 }
 
+// A confirmed window means another port or line: no group holds values read from it, even when
+// reopening fails with a setting that cannot be converted.
 void TMainForm::RunPortSettings() {
     try {
         if (!FChannel->Setup()) throw EUserBreak();
+        ForgetGroupReads();
         FChannel->SaveSettings(SettingsFile);
         FChannel->Close();
         if (!FChannel->Open())
@@ -481,11 +510,13 @@ void TMainForm::RunAbout() {
     AboutForm->exec();
 }
 
-// After a failed action no progress window stays on screen and the driver moves the
-// one-bar window's bar again.
+// After a failed action no progress window stays on screen, the driver moves the one-bar
+// window's bar again, and the write button follows what the model now holds.
 void TMainForm::HideProgressWindows() {
+    FReadCancel->Disarm();
     WaitWindow->hide();
     WaitWindow2Btn->hide();
     FDriver->SetProgressBar(FWaitBar.get());
     FDriver->SetCancelButton(nullptr);
+    ShowReadState();
 }

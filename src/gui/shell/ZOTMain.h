@@ -5,6 +5,7 @@
 // of their own and one case in RunAction.
 
 #include <QMainWindow>
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ class TOPVarList;
 class TOpenProtocolDriver;
 class TProgressBarView;
 class TRadioGroup;
+class TReadCancel;
 class TRS232Channel;
 class TSensorPages;
 struct TSensorTable;
@@ -70,6 +72,12 @@ enum TOperationState : unsigned char { osIdle = 0, osReading = 1, osWriting = 2 
 // Indexes of the main pages and of the sub-pages of "Настройки установки".
 enum TMainPage { mpSetup = 0, mpArchive = 1, mpTerminal = 2, mpDump = 3 };
 enum TSubPage { spCommon = 0, spSensors = 1, spSensorCoefs = 2, spSensorData = 3, spNet = 4 };
+inline constexpr int SubPageCount = 5;
+
+// What the model holds for a sub-page's group of values: nothing read on the current port and
+// unit number, the values of one complete read, or what a read that did not complete got (the
+// unit did not answer every request, or the operator cancelled).
+enum class TGroupRead : unsigned char { None, Complete, Incomplete, Cancelled };
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -82,6 +90,7 @@ public:
     TRS232Channel* Channel() const { return FChannel.get(); }
     TOpenProtocolDriver* Driver() const { return FDriver.get(); }
     TZOT* Device() const { return FDevice.get(); }
+    TGroupRead GroupRead(int subPage) const { return FGroupRead.at(subPage); }
 
     // Event handlers named as on the form.
     void Page1PageControlChange();
@@ -98,15 +107,13 @@ public:
     // Page routines.
     void ShowCommonParams();
     void ShowNetSettings();
-    void ShowSensorSetup();
-    void ShowSensorCoefs();
-    void ShowSensorData();
 
     // Menu.
-    QAction* N4;     // "&Выход"
-    QAction* RS2321; // "Н&астройки RS-232"
-    QAction* N2;     // "&Уровень доступа"
-    QAction* N9;     // "&О программе"
+    QAction* N4;                 // "&Выход"
+    QAction* RS2321;             // "Н&астройки RS-232"
+    QAction* PackedExchangeItem; // "Пакетный обмен", checkable, remembered per user
+    QAction* N2;                 // "&Уровень доступа"
+    QAction* N9;                 // "&О программе"
 
     // Toolbar.
     QToolBar* MainToolBar;
@@ -146,6 +153,9 @@ public:
     // Status bar and clock.
     QLabel* ClockPanel;
     QTimer* ClockTimer;
+    // Says that the values of the shown sub-page are not those of a complete read; empty after
+    // a complete one.
+    QLabel* ReadStatePanel;
 
     // Sub-pages "Датчики", "Датчики - Настройка", "Датчики - Измерение": SensorGrid,
     // SensorGridEx, SensorGridDat.
@@ -171,10 +181,24 @@ private:
     void RunAbout();
     void HideProgressWindows();
 
+    // Group reads and what may be written (ZOTMainReads.cpp).
+    // Runs a read of the sub-page's group with the progress window's cancel armed and keeps
+    // what it gave; true from read means that every value of the group was answered.
+    void RunGroupRead(int subPage, const std::function<bool()>& read);
+    // A new port or unit number: no group holds values of a complete read from it.
+    void ForgetGroupReads();
+    // "Записать в прибор" writes only a group read completely and not invalidated since.
+    bool GroupWritable(int subPage) const;
+    // The write button and the read-state panel for the sub-page shown.
+    void ShowReadState();
+    void SyncClock();
+
     // Sensor pages and their commands (ZOTMainSensors.cpp).
     void BuildSensorPages();
     void RunSensorRead(unsigned char action);
     void RunSensorWrite(unsigned char action);
+    // Fills the sub-page's grid from the table; an absent or empty table hides it.
+    void ShowSensorTable(int subPage, TSensorTable table);
     TSensorTable SetupTable() const;
     TSensorTable CoefTable() const;
     TSensorTable DataTable() const;
@@ -206,6 +230,8 @@ private:
     std::unique_ptr<TProgressBarView> FRecordBar; // the two-bar window's bars
     std::unique_ptr<TProgressBarView> FArchiveBar;
     std::unique_ptr<TArchiveReadCancel> FArchiveCancel;
+    std::unique_ptr<TReadCancel> FReadCancel; // the one-bar window's "Отменить"
+    std::array<TGroupRead, SubPageCount> FGroupRead{};
     TOperationState FOperationState = osIdle;
 };
 

@@ -27,7 +27,7 @@ void TMainForm::CreatePasswords() {
 
 // Tabs are hidden, never removed, so page indexes stay and hidden pages keep working. A hidden
 // current page is replaced by the toolkit without a page-change event: a new level reads
-// nothing from the unit.
+// nothing from the unit, and the write button follows the group of the sub-page now shown.
 void TMainForm::ApplyPrivilege(const std::string& privilege) {
     const TPrivilegeTabs tabs =
         ParsePrivilege(privilege, MainPageControl->count(), Page1PageControl->count());
@@ -37,6 +37,7 @@ void TMainForm::ApplyPrivilege(const std::string& privilege) {
         Page1PageControl->setTabVisible(i, tabs.SubPages[i]);
     for (int i = 0; i < MainPageControl->count(); ++i)
         MainPageControl->setTabVisible(i, tabs.Pages[i]);
+    ShowReadState();
 }
 
 void TMainForm::RunAccessLevel() {

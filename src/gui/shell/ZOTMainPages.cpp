@@ -201,8 +201,12 @@ void TMainForm::ShowCommonParams() {
     }
 }
 
-// The pickers take the parts of the unit's clock text that are valid; the others stay.
+// The pickers take the parts of the unit's clock text that are valid; the others stay. They
+// cannot be blank: a clock that a read of the group did not get is greyed out.
 void TMainForm::ShowDeviceClock(const std::string& dateTime) {
+    const bool read = !TrimBlanks(dateTime).empty() || GroupRead(spCommon) == TGroupRead::None;
+    DevDate->setEnabled(read);
+    DevTime->setEnabled(read);
     const TDeviceDateTime parts = SplitDeviceDateTime(dateTime);
     if (parts.Date) {
         QSignalBlocker quiet(DevDate);
@@ -212,6 +216,16 @@ void TMainForm::ShowDeviceClock(const std::string& dateTime) {
         QSignalBlocker quiet(DevTime);
         DevTime->setTime(QTime(parts.Time->Hour, parts.Time->Minute, parts.Time->Second));
     }
+}
+
+// The clock synchronisation: DATETIME alone is sent, with the PC clock the pickers show; the
+// clock the unit answers is what the pickers and the model keep.
+void TMainForm::SyncClock() {
+    std::string clock =
+        FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
+    if (!FDevice->WriteClock(clock)) return;
+    SetRawValue(CommonList(), ciDateTime, clock);
+    ShowDeviceClock(clock);
 }
 
 // Setting a picker from the program is no edit of the operator.
@@ -249,11 +263,7 @@ void TMainForm::AnyDataChanged(QObject* control) {
             SetRawValue(list, ciDateTime, value);
         } else if (name == "SynchroBtn") {
             SetPickers(QDate::currentDate(), QTime::currentTime());
-            SetRawValue(
-                CommonList(), ciDateTime,
-                FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time())));
             RunAction(acSyncClock);
-            ShowCommonParams();
         } else if (name == "DTEdit") {
             SetRawValue(NetList(), niDuration,
                         TrimBlanks(Utf8ToCp1251(DTEdit->text().toStdString())));

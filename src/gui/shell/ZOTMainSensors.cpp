@@ -39,6 +39,7 @@ TSensorGrid* PlaceGrid(QWidget* page, TSensorGrid* grid) {
 } // namespace
 
 std::string SensorStatusText(const std::string& value) {
+    if (TrimBlanks(value).empty()) return {};
     int32_t status = 0;
     if (!TryStrToInt(value, status)) status = 0;
     return ByteToHex(static_cast<uint8_t>(status & 0xFF), true);
@@ -162,38 +163,28 @@ TSensorTable TMainForm::DataTable() const {
     return {FDevice->SensorDataVarList.get(), FDevice->SensorDataTemplate.get()};
 }
 
-void TMainForm::ShowSensorSetup() {
-    SensorPages->ShowSensorSetup(SetupTable());
-}
-
-void TMainForm::ShowSensorCoefs() {
-    SensorPages->ShowSensorCoefs(CoefTable());
-}
-
-void TMainForm::ShowSensorData() {
-    SensorPages->ShowSensorData(DataTable());
-}
-
 // acReadSensorSetup, acReadSensorCoefs, acReadSensorData: run whatever the state. A unit that
-// reports no sensors (or does not answer before any sensor table was read) leaves the table
-// empty: the operator is told, and the general page is selected and read instead.
+// reports no sensors leaves the table empty: the operator is told, and the general page is
+// selected and read instead. A unit that does not give its sensor count shows no table at all;
+// a table read that did not complete shows what it got, the rest empty.
 void TMainForm::RunSensorRead(unsigned char action) {
     FOperationState = osReading;
     WaitWindow->ShowWithMessage(SensorsLoading);
-    TSensorTable table;
-    if (action == acReadSensorSetup) {
-        DispatchButton->setEnabled(FDevice->ReadSensorSetup());
-        table = SetupTable();
-    } else if (action == acReadSensorCoefs) {
-        DispatchButton->setEnabled(FDevice->ReadSensorCoefs());
-        table = CoefTable();
-    } else { // the measurements are never written
-        DispatchButton->setEnabled(false);
-        FDevice->ReadSensorData();
-        table = DataTable();
-    }
+    const int subPage = action == acReadSensorSetup   ? spSensors
+                        : action == acReadSensorCoefs ? spSensorCoefs
+                                                      : spSensorData;
+    bool counted = false;
+    RunGroupRead(subPage, [&] {
+        counted = action == acReadSensorSetup   ? FDevice->ReadSensorSetup()
+                  : action == acReadSensorCoefs ? FDevice->ReadSensorCoefs()
+                                                : FDevice->ReadSensorData();
+        return counted && FDevice->TableReadComplete();
+    });
     WaitWindow->hide();
-    if (!table.List || table.List->Count() == 0) {
+    const TSensorTable table = subPage == spSensors       ? SetupTable()
+                               : subPage == spSensorCoefs ? CoefTable()
+                                                          : DataTable();
+    if (counted && (!table.List || table.List->Count() == 0)) {
         ShowMessage(this, TMsgKind::Information, NoSensors, TMsgButtons::Ok);
         {
             // The page change is run here, once, whatever page was current.
@@ -201,19 +192,26 @@ void TMainForm::RunSensorRead(unsigned char action) {
             Page1PageControl->setCurrentIndex(spCommon);
         }
         Page1PageControlChange();
-    } else if (action == acReadSensorSetup) {
-        ShowSensorSetup();
-    } else if (action == acReadSensorCoefs) {
-        ShowSensorCoefs();
     } else {
-        ShowSensorData();
+        ShowSensorTable(subPage, counted ? table : TSensorTable{});
     }
     FOperationState = osIdle;
 }
 
-// acWriteSensorSetup, acWriteSensorCoefs: only from idle; the grid then shows what was sent.
+void TMainForm::ShowSensorTable(int subPage, TSensorTable table) {
+    if (subPage == spSensors)
+        SensorPages->ShowSensorSetup(table);
+    else if (subPage == spSensorCoefs)
+        SensorPages->ShowSensorCoefs(table);
+    else
+        SensorPages->ShowSensorData(table);
+}
+
+// acWriteSensorSetup, acWriteSensorCoefs: only from idle and for a table read completely; the
+// grid then shows what was sent.
 void TMainForm::RunSensorWrite(unsigned char action) {
-    if (FOperationState != osIdle) return;
+    const int subPage = action == acWriteSensorSetup ? spSensors : spSensorCoefs;
+    if (FOperationState != osIdle || !GroupWritable(subPage)) return;
     FOperationState = osWriting;
     WaitWindow->ShowWithMessage(SensorsWriting);
     if (action == acWriteSensorSetup)
@@ -221,9 +219,6 @@ void TMainForm::RunSensorWrite(unsigned char action) {
     else
         FDevice->WriteSensorCoefs();
     WaitWindow->hide();
-    if (action == acWriteSensorSetup)
-        ShowSensorSetup();
-    else
-        ShowSensorCoefs();
+    ShowSensorTable(subPage, subPage == spSensors ? SetupTable() : CoefTable());
     FOperationState = osIdle;
 }

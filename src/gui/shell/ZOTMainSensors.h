@@ -13,7 +13,7 @@
 class TOPVarList;
 
 // Cell text of a sensor status: the value as a decimal integer (0 when it is not one), its low
-// 8 bits as two upper-case hexadecimal digits.
+// 8 bits as two upper-case hexadecimal digits; empty for an empty value (not read).
 std::string SensorStatusText(const std::string& value);
 
 // A sensor table of the device model with the template it was expanded from; either may be

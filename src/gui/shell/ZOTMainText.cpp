@@ -47,6 +47,7 @@ bool HasBlank(const std::string& text) {
 } // namespace
 
 TStatusWord DecodeStatusWord(const std::string& value) {
+    if (TrimBlanks(value).empty()) return {}; // not read: nothing to decode
     int32_t word = 0;
     if (!TryStrToInt(TrimBlanks(value), word)) word = 0;
     std::string text;

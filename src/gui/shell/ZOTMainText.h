@@ -17,7 +17,7 @@ struct TDeviceTime {
 
 // The status word as the page shows it (UTF-8): the names of the set bits 0..7, the highest
 // first, each followed by two blanks; "OK" with Fault false when no bit is set. A value that is
-// not a decimal integer counts as 0.
+// not a decimal integer counts as 0; an empty one (not read) gives an empty text.
 struct TStatusWord {
     std::string Text;
     bool Fault = false;

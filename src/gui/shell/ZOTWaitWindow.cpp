@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -23,6 +24,9 @@ TWaitWindow::TWaitWindow(QWidget* owner, int clientHeight)
     MessagePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     MessagePanel->setAlignment(Qt::AlignCenter);
     MessagePanel->setStyleSheet("color: maroon; font-weight: bold;");
+    CancelBtn = new QPushButton("Отменить", Frame);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->hide();
     WaitProgressBar = AddBar(46);
     WaitProgressBar->setObjectName("WaitProgressBar");
 }
@@ -33,6 +37,7 @@ QProgressBar* TWaitWindow::AddBar(int top) {
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
+    CancelBtn->setGeometry(bar->geometry().right() - 80, bar->geometry().bottom() + 3, 81, 22);
     return bar;
 }
 

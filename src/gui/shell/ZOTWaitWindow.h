@@ -5,6 +5,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TWaitWindow : public QDialog {
     Q_OBJECT
@@ -16,9 +17,11 @@ public:
 
     QLabel* MessagePanel;
     QProgressBar* WaitProgressBar;
+    QPushButton* CancelBtn; // "Отменить" under the lowest bar; hidden unless a read cancel is armed
 
 protected:
     void reject() override {} // Esc does not close a progress window
+    // A bar at top across the window; the cancel button moves under it.
     QProgressBar* AddBar(int top);
     void WaitUntilOnScreen();
     QWidget* Frame;

@@ -42,6 +42,7 @@ int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
     const std::string out = context.Args.Get("out");
     if (out.empty()) throw ECtlUsage("archive needs --out FILE (.daf, or .csv for CSV)");
     const int32_t step = context.Args.GetInt("step", 1);
+    if (step < 1) throw ECtlUsage("--step: the step is a whole number from 1 up");
     const int32_t from = context.Args.GetInt("from", 1);
     const int32_t to = context.Args.GetInt("to", std::numeric_limits<int32_t>::max());
 
@@ -55,14 +56,22 @@ int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
     zot.SetProgressBar(context.Progress());
     const bool read = zot.ReadArchive(step, from, columns, to);
     zot.SetProgress(0);
-    context.Require(read, "after " + std::to_string(zot.Archive->Count()) + " archive records");
 
+    // A read that fails part-way still writes the records read so far, named as partial.
+    const int32_t records = zot.Archive->Count();
     zot.Archive->SetReferenceVarList(captions);
-    const bool saved =
-        IsCsvName(out) ? SaveArchiveCsv(*zot.Archive, out) : zot.Archive->SaveToFile(out);
-    if (!saved) throw ECtlFailure("cannot write " + out);
-    context.Out << zot.Archive->Count() << " records of " << columns.Count()
-                << " columns written to " << out << '\n';
+    std::string why;
+    const bool saved = IsCsvName(out) ? SaveArchiveCsv(*zot.Archive, out, why)
+                                      : zot.Archive->SaveToFile(out, &why);
+    const std::string written = saved ? "the partial archive of " + std::to_string(records) +
+                                            " records was written to " + out
+                                      : "cannot write " + out + ": " + why;
+    context.Require(read, "after " + std::to_string(records) + " of " +
+                              std::to_string(zot.ArchiveRecordsAsked()) + " archive records; " +
+                              written);
+    if (!saved) throw ECtlFailure(written);
+    context.Out << records << " records of " << columns.Count() << " columns written to " << out
+                << '\n';
     return 0;
 }
 
@@ -70,9 +79,11 @@ const TCtlCommandRegistration registration({
     .Name = "archive",
     .Usage = "archive [--step S] [--from A] [--to B] [--columns NAME,...] --out FILE",
     .Help = "Reads archive records A, A+S, ... up to B (default: every record; the range is\n"
-            "brought within the archive) into FILE: a .daf archive file with the captions of\n"
-            "the columns, or CSV when FILE ends in .csv. Without --columns every column the\n"
-            "unit offers is read (see read archive-info).",
+            "brought within the archive; S is 1 or more) into FILE: a .daf archive file with\n"
+            "the captions of the columns, or CSV when FILE ends in .csv. Without --columns\n"
+            "every column the unit offers is read (see read archive-info). When the unit\n"
+            "stops answering part-way, FILE gets the records read so far and the exit status\n"
+            "is 1, with a line saying how many of how many were read.",
     .Options = {"step", "from", "to", "columns", "out"},
     .Order = 40,
     .Run = RunArchive,

@@ -8,9 +8,11 @@ int RunConvert(TCtlContext& context, const std::vector<std::string>& words) {
     if (words.size() != 2 || !IsCsvName(words[1]))
         throw ECtlUsage("convert takes an archive file and a CSV file name: IN.daf OUT.csv");
     TDeviceArchive archive;
-    if (!archive.LoadFromFile(words[0]))
-        throw ECtlUsage("cannot read the archive file " + words[0]);
-    if (!SaveArchiveCsv(archive, words[1])) throw ECtlFailure("cannot write " + words[1]);
+    std::string why;
+    if (!archive.LoadFromFile(words[0], &why))
+        throw ECtlUsage("cannot read the archive file " + words[0] + ": " + Utf8(why));
+    if (!SaveArchiveCsv(archive, words[1], why))
+        throw ECtlFailure("cannot write " + words[1] + ": " + why);
     context.Out << archive.Count() << " records written to " << words[1] << '\n';
     return 0;
 }
@@ -19,7 +21,8 @@ const TCtlCommandRegistration registration({
     .Name = "convert",
     .Usage = "convert IN.daf OUT.csv",
     .Help = "Writes an archive file as CSV in UTF-8: a header of column names, one line per\n"
-            "record. Needs no unit.",
+            "record. IN must be an archive file: a regular file of text of at most 1 GiB.\n"
+            "Needs no unit.",
     .Options = {},
     .NeedsUnit = false,
     .Order = 50,

@@ -8,7 +8,7 @@ namespace {
 
 const std::set<std::string> ValueOptions = {"config", "port", "unit",    "format", "step",
                                             "from",   "to",   "columns", "out"};
-const std::set<std::string> FlagOptions = {"verbose", "help"};
+const std::set<std::string> FlagOptions = {"verbose", "help", "pack"};
 
 } // namespace
 

@@ -106,7 +106,7 @@ TZOT& TCtlContext::Unit() {
     if (!open) throw ECtlFailure("cannot open the port " + channel->Dialog->PortNumber);
 
     channel_ = std::move(channel);
-    driver_ = std::make_unique<TOpenProtocolDriver>(channel_.get());
+    driver_ = std::make_unique<TOpenProtocolDriver>(channel_.get(), Args.Has("pack") ? 0 : 1);
     if (Args.Has("verbose")) {
         terminal_ = std::make_unique<TStderrLines>();
         driver_->SetTerminalList(terminal_.get());

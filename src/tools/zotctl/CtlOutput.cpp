@@ -97,9 +97,12 @@ bool IsCsvName(const std::string& fileName) {
     return end == ".csv";
 }
 
-bool SaveArchiveCsv(const TDeviceArchive& archive, const std::string& fileName) {
+bool SaveArchiveCsv(const TDeviceArchive& archive, const std::string& fileName, std::string& why) {
     const TOPVarList* titles = archive.TitleVarList();
-    if (titles == nullptr) return false;
+    if (titles == nullptr) {
+        why = "the archive has no columns";
+        return false;
+    }
     TAtomicFileWriter file(fileName);
     std::string block;
     for (const TOPVarListItem& item : titles->Items())
@@ -117,5 +120,7 @@ bool SaveArchiveCsv(const TDeviceArchive& archive, const std::string& fileName) 
             block.clear();
         }
     }
-    return ok && file.Write(block) && file.Commit();
+    if (ok && file.Write(block) && file.Commit()) return true;
+    why = file.Why();
+    return false;
 }

@@ -31,5 +31,5 @@ std::string JsonString(const std::string& text);
 bool IsCsvName(const std::string& fileName);
 
 // The archive as a CSV file in UTF-8: a header of column names, one line per record. The file
-// is replaced atomically; false when it cannot be written.
-bool SaveArchiveCsv(const TDeviceArchive& archive, const std::string& fileName);
+// is replaced atomically; false when it cannot be written, with the reason in why.
+bool SaveArchiveCsv(const TDeviceArchive& archive, const std::string& fileName, std::string& why);

@@ -37,7 +37,9 @@ std::string ReadPlainText(const std::string& fileName) {
 int Encode(TCtlContext& context, const std::string& plainFile, const std::string& outFile) {
     TPasswords store(true);
     store.LoadSourcePasswordsText(ReadPlainText(plainFile));
-    if (!store.SavePasswordsList(outFile)) throw ECtlFailure("cannot write " + outFile);
+    std::string why;
+    if (!store.SavePasswordsList(outFile, &why))
+        throw ECtlFailure("cannot write " + outFile + ": " + why);
     const int32_t count = store.Password->Count();
     context.Out << count << (count == 1 ? " entry" : " entries") << " written to " << outFile
                 << '\n';

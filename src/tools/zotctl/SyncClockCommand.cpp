@@ -19,20 +19,17 @@ std::string NowAsDateTime() {
 int RunSyncClock(TCtlContext& context, const std::vector<std::string>& words) {
     if (!words.empty()) throw ECtlUsage("sync-clock takes no arguments");
     context.Format();
-    TZOT& zot = context.Unit();
-    context.Require(zot.ReadCommonParams(), "while reading the general parameters");
-    TOPVarListItem& clock = *zot.CommonVarList->Locate(0); // DATETIME
-    clock.Value = NowAsDateTime();
-    context.Require(zot.WriteCommonParams(), "while setting the clock");
-    PrintPairs(context, {{Utf8(clock.Name), Utf8(clock.Value)}});
+    std::string dateTime = NowAsDateTime();
+    context.Require(context.Unit().WriteClock(dateTime), "while setting the clock");
+    PrintPairs(context, {{"DATETIME", Utf8(dateTime)}});
     return 0;
 }
 
 const TCtlCommandRegistration registration({
     .Name = "sync-clock",
     .Usage = "sync-clock [--format text|csv|json]",
-    .Help = "Sets the unit's clock to the PC clock (the general group is read and written\n"
-            "back whole with the new DATETIME) and prints the DATETIME the unit echoed.",
+    .Help = "Sets the unit's clock to the PC clock (DATETIME alone is written) and prints\n"
+            "the DATETIME the unit echoed.",
     .Options = {"format"},
     .Order = 30,
     .Run = RunSyncClock,

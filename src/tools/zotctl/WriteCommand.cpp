@@ -25,6 +25,15 @@ int RunWrite(TCtlContext& context, const std::vector<std::string>& words) {
         const std::string value = Cp1251(words[i].substr(eq + 1));
         if (value.find_first_of(";:") != std::string::npos)
             throw ECtlUsage("write: a value cannot hold ';' or ':' (" + words[i] + ")");
+        // One request carries one variable; one that does not fit a frame is never sent.
+        TOPVarListItem item = *names.Locate(index);
+        item.Value = value;
+        const size_t length = RequestItemText(item, true).size();
+        if (length > static_cast<size_t>(MaxRequestText))
+            throw ECtlUsage("write: the value of " + Utf8(item.Name) +
+                            " is too long: its request (" + std::to_string(length) +
+                            " characters) exceeds the " + std::to_string(MaxRequestText) +
+                            " a frame carries");
         changes.emplace_back(index, value);
     }
 

@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 namespace {
 
-const std::vector<std::string> UnitOptions = {"config", "port", "unit", "verbose"};
+const std::vector<std::string> UnitOptions = {"config", "port", "unit", "verbose", "pack"};
 
 std::string HelpText() {
     std::string text =
-        "Usage: zotctl [--config FILE] [--port NAME] [--unit N] [--verbose] COMMAND\n"
+        "Usage: zotctl [--config FILE] [--port NAME] [--unit N] [--pack] [--verbose] COMMAND\n"
         "The ZOT-1C unit on a serial port, from the command line.\n\nCommands:\n";
     for (const TCtlCommand& command : CtlCommands()) {
         text += "  zotctl " + command.Usage + "\n";
@@ -30,6 +31,8 @@ Options:
   --port NAME     port to use instead of the one in the settings: COMn is /dev/ttyS(n-1),
                   a name with "/" is a device path, any other name is looked up under /dev
   --unit N        unit number, 0..255 (default 1)
+  --pack          packed reads: several variables a request (fewer exchanges, faster on
+                  slow lines); writes always go one variable a request
   --verbose       print every request ("-> ") and reply ("<- ") on standard error
   --help          this text
 
@@ -78,6 +81,9 @@ int main(int argc, char** argv) {
     } catch (const ECtlUsage& e) {
         std::cerr << "zotctl: " << e.what() << '\n';
         return 2;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "zotctl: not enough memory for the command\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "zotctl: " << e.what() << '\n';
         return 1;

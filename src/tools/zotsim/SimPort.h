@@ -1,10 +1,13 @@
 #pragma once
-// The simulator's end of the line: a new pseudo-terminal behind a stable symbolic link, or a
-// real serial port.
+// The simulator's end of the line: a new pseudo-terminal behind a stable symbolic link (Linux),
+// or a real serial port (on Windows through the program's serial port layer).
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "serial/SerialPort.h"
 
 class SimPort {
 public:
@@ -20,7 +23,8 @@ public:
     // Opens a serial port raw at the given speed (8 data bits, no parity, one stop bit).
     bool OpenDevice(const std::string& path, int baud, std::string& error);
 
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_; }                        // on Linux
+    TSerialPort* Serial() const { return serial_.get(); } // on Windows
     bool IsPty() const { return slave_ >= 0; }
     // What the simulator announces: the link, or the device.
     const std::string& Name() const { return name_; }
@@ -54,6 +58,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::unique_ptr<TSerialPort> serial_;
     int slave_ = -1;
     int watch_ = -1;
     int clients_ = 0;

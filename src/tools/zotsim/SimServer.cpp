@@ -1,15 +1,9 @@
 #include "SimServer.h"
 
-#include <cerrno>
-
-#include <poll.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr auto kPartialGap = milliseconds(500); // an incomplete frame is dropped after this
 constexpr auto kChunk = std::chrono::microseconds(1000); // paced bytes go out in 1 ms chunks
-constexpr auto kRetryAfterError = milliseconds(100);
 
 std::string Tag(long request) {
     return "#" + std::to_string(request);
@@ -22,45 +16,12 @@ SimServer::SimServer(const SimOptions& options, SimPort& port, SimUnit& unit, Si
     : options_(options), port_(port), unit_(unit), faults_(faults), log_(log),
       pace_(port.IsPty() && options.baud > 0) {}
 
-void SimServer::Run() {
-    while (!StopRequested()) {
-        // A watch descriptor of -1 (a serial port) is skipped by poll.
-        pollfd fds[3] = {
-            {port_.Fd(), POLLIN, 0}, {port_.ClientWatchFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const SimTime deadline = PartialDeadline();
-        const int n =
-            WaitPoll(fds, options_.watchStdin ? 3 : 2, frames_.Pending() ? &deadline : nullptr);
-        if (n < 0 || StopRequested()) break;
-        if (options_.watchStdin && fds[2].revents != 0 && StdinEnded()) break;
-        if (fds[1].revents != 0) LogClientChanges(port_.TakeClientChanges());
-        if (fds[0].revents != 0 && !ReadLine()) WaitUntil(Now() + kRetryAfterError);
-        if (frames_.Pending() && Now() >= PartialDeadline())
-            log_.Line("incomplete frame dropped (" + std::to_string(frames_.Drop()) + " bytes)");
-    }
-}
-
 void SimServer::LogClientChanges(const SimPort::ClientChanges& c) const {
     if (c.opened > 0) log_.Line("line opened");
     if (c.closed > 0)
         log_.Line("line closed" +
                   (c.discarded > 0 ? ", " + std::to_string(c.discarded) + " unread bytes dropped"
                                    : std::string()));
-}
-
-bool SimServer::StdinEnded() {
-    char buf[256];
-    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    return n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
-}
-
-bool SimServer::ReadLine() {
-    uint8_t buf[1024];
-    const ssize_t n = read(port_.Fd(), buf, sizeof buf);
-    if (n <= 0) return n < 0 && (errno == EAGAIN || errno == EINTR);
-    lastInput_ = Now();
-    frames_.Add(buf, static_cast<size_t>(n));
-    HandleFrames(lastInput_);
-    return true;
 }
 
 SimTime SimServer::PartialDeadline() const {

@@ -19,10 +19,13 @@ class SimServer {
 public:
     SimServer(const SimOptions& options, SimPort& port, SimUnit& unit, SimFaults& faults,
               const SimLog& log);
-    // Serves until a stop signal, or the end of standard input when it is watched.
+    // Serves until a stop signal, or the end of standard input when it is watched. The loop is
+    // the platform's (SimServerPosix.cpp, SimServerWin32.cpp).
     void Run();
 
 private:
+    static constexpr auto kRetryAfterError = milliseconds(100); // after a failed read
+
     const SimOptions& options_;
     SimPort& port_;
     SimUnit& unit_;

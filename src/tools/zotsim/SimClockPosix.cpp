@@ -38,6 +38,10 @@ void InstallStopSignals() {
         sigdelset(&waitMask, sig);
 }
 
+void RequestStop() {
+    stopFlag = 1;
+}
+
 bool StopRequested() {
     return stopFlag != 0;
 }

@@ -1,0 +1,7 @@
+#include "serial/Pause.h"
+
+#include <thread>
+
+void Pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}

@@ -1,0 +1,7 @@
+#include "serial/Pause.h"
+
+#include <windows.h>
+
+void Pause(std::chrono::milliseconds duration) {
+    Sleep(duration.count() > 0 ? static_cast<DWORD>(duration.count()) : 0);
+}
