@@ -149,6 +149,7 @@ TEST(DeviceArchiveFile, RoundTrips) {
           {"abcdefghijklmnop", "x                y"},
           {"z", ""}}},
         {"carriage returns in values", {"A", "B"}, Texts{"x", "y"}, {{"a\rb", "c\r"}, {"\r", ""}}},
+        {"tabs", {"A", "B"}, Texts{"x\ty", "z"}, {{"a\tb", "\t"}}},
         {"values longer than names", {"A", "B"}, Texts{"x", "y"}, {{"1234567890", ""}, {"", "z"}}},
     };
     for (const Case& c : cases) {
@@ -305,6 +306,7 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
     };
     const char* const badCaption =
         "a caption is empty, starts or ends with a blank or holds a line break";
+    const char* const controlCode = "a column name, caption or value holds a control code";
     const Case cases[] = {
         {{"A B"}, {"x"}, {"1"}, "a column name is empty or holds a blank"},
         {{""}, {"x"}, {"1"}, "a column name is empty or holds a blank"},
@@ -313,6 +315,10 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         {{"A"}, {""}, {"1"}, badCaption},
         {{"A"}, {" x"}, {"1"}, badCaption},
         {{}, {}, {}, "the archive has no columns"}, // it would not read back
+        // The reader refuses files with control codes as binary data.
+        {{"A\x7F"}, {"x"}, {"1"}, controlCode},
+        {{"A"}, {"x\x01y"}, {"1"}, controlCode},
+        {{"A"}, {"x"}, {"1\x1Bz"}, controlCode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

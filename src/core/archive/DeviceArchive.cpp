@@ -102,6 +102,13 @@ bool HasControlCodes(const char* begin, const char* end) {
     return std::any_of(p, end, IsControlCode);
 }
 
+bool HasControlCodes(std::string_view s) {
+    return HasControlCodes(s.data(), s.data() + s.size());
+}
+
+// The reader takes a file holding control codes for binary data, so the writer refuses them.
+constexpr const char* ControlCodeRefusal = "a column name, caption or value holds a control code";
+
 EFileFormatError TooLarge() {
     return EFileFormatError("larger than " + std::to_string(MaxArchiveFileSize >> 20) +
                             " MiB, the largest archive file read");
@@ -394,12 +401,14 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
         const std::string& name = item.Name;
         if (name.empty() || std::ranges::any_of(name, IsBlank))
             return refuse("a column name is empty or holds a blank");
+        if (HasControlCodes(name)) return refuse(ControlCodeRefusal);
         widths.push_back(name.size());
     }
     // Widths come from the text lengths alone; a value's own text is looked at as it is
     // written. Line feeds are rare enough to look for value by value only when the texts
     // have one.
     const bool breaks = HasLineFeed(texts_);
+    const bool controls = HasControlCodes(texts_);
     for (const Record& r : records_) {
         const size_t fields = std::min(columns, layouts_[r.layout].size());
         const uint32_t* ends = FirstValueEnd(r) - 1;
@@ -418,6 +427,7 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
                 HasLineFeed(caption))
                 return refuse("a caption is empty, starts or ends with a blank or holds a line "
                               "break");
+            if (HasControlCodes(caption)) return refuse(ControlCodeRefusal);
         }
     } catch (const ECommonError&) {
         withCaptions = false;
@@ -468,6 +478,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
             if (length > 0 && value[length - 1] == ' ') return refuse("a value ends with a space");
             if (breaks && HasLineFeed(std::string_view(value, length)))
                 return refuse("a value holds a line break");
+            if (controls && HasControlCodes(std::string_view(value, length)))
+                return refuse(ControlCodeRefusal);
             std::memcpy(out, value, length);
             out += widths[c] + 2;
         }

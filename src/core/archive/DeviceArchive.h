@@ -76,8 +76,9 @@ public:
     // Writes the archive file, replacing an existing one atomically; false (old file intact),
     // with the reason in why when given, when it cannot be written or holds a text the file
     // cannot carry back unchanged: no columns, a column name that is empty or has blanks, a
-    // caption that is empty or starts or ends with a blank, a value ending with a space, or a
-    // line feed anywhere. Values of a record beyond the last column are not written.
+    // caption that is empty or starts or ends with a blank, a value ending with a space, a
+    // line feed anywhere, or a control code other than tab and CR anywhere. Values of a record
+    // beyond the last column are not written.
     bool SaveToFile(const std::string& fileName, std::string* why = nullptr) const;
 
 private:

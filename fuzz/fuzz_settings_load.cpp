@@ -1,0 +1,77 @@
+// Settings file reader on arbitrary files: a load that fails leaves the failed-load values; one
+// that succeeds gives what a plain reading of the nine lines gives, and saving those settings
+// and loading them again gives them back.
+#include "FuzzSupport.h"
+#include "protocol/Convert.h"
+#include "serial/ComResourceSetup.h"
+#include "serial/PreDefault.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const std::array<std::string, 9> kKeys = {
+    "PortNumber", "TransferRate",           "StopBits",
+    "Paritet",    "LatencyPeriod",          "DTRControl",
+    "RTSControl", "WriteTimeOutMultiplier", "WriteTimeOutConstant"};
+
+// The settings a fresh dialog object holds after reading the text, or none when the reading
+// must fail: a control byte or a line over 4096 bytes within the nine lines, or an integer that
+// does not convert.
+bool ExpectedSettings(std::string_view text, TComSnapshot& settings) {
+    for (int line = 0; line < 9; ++line) {
+        const size_t lf = text.find('\n');
+        std::string current(text.substr(0, lf));
+        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+        std::erase(current, '\r');
+        if (current.size() > 4096) return false;
+        for (char c : current)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+        const size_t eq = current.find('=');
+        if (eq == std::string::npos) continue;
+        const auto key = std::find(kKeys.begin(), kKeys.end(), current.substr(0, eq));
+        if (key == kKeys.end()) continue;
+        const size_t entry = static_cast<size_t>(key - kKeys.begin());
+        std::string value = current.substr(eq + 1);
+        if (entry >= 7) {
+            int32_t number = 0;
+            if (!TryStrToInt(value, number)) return false;
+            value = std::to_string(number);
+        }
+        settings[entry] = value;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool programDirSet = [] {
+        SetPreDefault(ScratchDir(), ScratchDir(),
+                      std::make_unique<TPlatformInfo>(TOSVersionInfo{}));
+        return true;
+    }();
+    (void)programDirSet;
+    const std::string_view text = InputText(data, size);
+    WriteScratchFile("commport.cfg", text);
+
+    TComPropertiesDialog dialog;
+    TComSnapshot expected = dialog.GetSnapshot();
+    const bool readable = ExpectedSettings(text, expected);
+    const bool loaded = dialog.LoadSettings("commport.cfg");
+    FUZZ_REQUIRE(loaded == readable);
+    if (!loaded) {
+        TComPropertiesDialog failed;
+        failed.SetFailedLoadDefaults();
+        FUZZ_REQUIRE(dialog.GetSnapshot() == failed.GetSnapshot());
+        return 0;
+    }
+    FUZZ_REQUIRE(dialog.GetSnapshot() == expected);
+
+    FUZZ_REQUIRE(dialog.SaveSettings("saved.cfg"));
+    TComPropertiesDialog reloaded;
+    FUZZ_REQUIRE(reloaded.LoadSettings("saved.cfg"));
+    FUZZ_REQUIRE(reloaded.GetSnapshot() == expected);
+    return 0;
+}
