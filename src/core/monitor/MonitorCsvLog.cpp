@@ -90,8 +90,12 @@ bool TMonitorCsvLog::Open(const std::string& fileName, const std::vector<std::st
     fd_ = OpenLogFile(fileName);
     if (fd_ < 0) return Fail();
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (!Fail() && S_ISREG(info.st_mode) == false) why_ = "not a regular file";
+    const bool known = ::fstat(fd_, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        if (known)
+            why_ = "not a regular file";
+        else
+            Fail();
         Close();
         return false;
     }
