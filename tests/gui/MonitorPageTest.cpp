@@ -3,6 +3,7 @@
 // line while it polls, and when the page is shown.
 
 #include "MainFormFixture.h"
+#include "SimLink.h"
 
 #include "monitor/MonitorPage.h"
 #include "monitor/TrendPlot.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cmath>
@@ -29,6 +31,14 @@ std::string ReadText(const std::string& path) {
 
 int LineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Requests the simulator logged (the reply and the line's closing are logged too).
+int Requests(const std::string& log) {
+    int count = 0;
+    for (size_t at = log.find(" <- "); at != std::string::npos; at = log.find(" <- ", at + 1))
+        ++count;
+    return count;
 }
 
 class MonitorPageTest : public MainFormOnUnit {
@@ -131,7 +141,8 @@ TEST_F(MonitorPageTest, AFaultIsAGapAndPollingGoesOn) {
     Page().LogFile->setText(QString::fromStdString(log));
     Page().StartButton->click(); // the page's own NUMOFSENSORS read took the first request
     ASSERT_TRUE(WaitForSamples(2));
-    EXPECT_TRUE(Page().State->text().contains("пропуск")) << Page().State->text().toStdString();
+    EXPECT_TRUE(Page().State->text().contains("прибор не ответил — пропуск"))
+        << Page().State->text().toStdString();
     EXPECT_EQ(Listed(0), "FLOW = —");
     ASSERT_TRUE(WaitForSamples(3));
     StopAndWait();
@@ -145,6 +156,43 @@ TEST_F(MonitorPageTest, AFaultIsAGapAndPollingGoesOn) {
     EXPECT_EQ(LineCount(text), 1 + Samples()) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), 1 + Samples()) << text;
     EXPECT_NE(text.find(",\n"), std::string::npos) << text; // the gap's empty field
+}
+
+TEST_F(MonitorPageTest, AUnitUnpluggedAndPluggedInAgainIsPickedUp) {
+    SimLink port; // the name the program keeps while the simulator goes and comes back
+    Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "FLOW=3"});
+    port.PointAt(*Sim);
+    Dir.WriteSettings(port.Path());
+    Start();
+    ASSERT_EQ(MessagesShown(), 0);
+    Watch({"FLOW"});
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(2));
+    Sim.reset(); // unplugged
+    QElapsedTimer timer;
+    timer.start();
+    const QString gap = "прибор не ответил";
+    while (!Page().State->text().contains(gap) && timer.elapsed() < 15000)
+        QTest::qWait(20);
+    ASSERT_TRUE(Page().State->text().contains(gap)) << Page().State->text().toStdString();
+    Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "FLOW=4"});
+    port.PointAt(*Sim);
+    while (Listed(0) != "FLOW = 4" && timer.elapsed() < 30000)
+        QTest::qWait(20);
+    EXPECT_EQ(Listed(0), "FLOW = 4") << "the monitor did not resume";
+    StopAndWait();
+    EXPECT_EQ(MessagesShown(), 0) << Boxes.Shown[0].Text.toStdString();
+    // 3 while plugged in, gaps while away, 4 from the unit plugged in again: nothing else.
+    const std::vector<double> plotted = Page().Plot->PlottedValues(0);
+    ASSERT_GE(plotted.size(), 3u);
+    EXPECT_EQ(plotted.front(), 3);
+    EXPECT_EQ(plotted.back(), 4);
+    const auto firstGap = std::ranges::find_if(plotted, [](double v) { return std::isnan(v); });
+    ASSERT_NE(firstGap, plotted.end());
+    EXPECT_TRUE(std::all_of(plotted.begin(), firstGap, [](double v) { return v == 3; }));
+    const auto resumed = std::find(firstGap, plotted.end(), 4.0);
+    EXPECT_TRUE(std::all_of(firstGap, resumed, [](double v) { return std::isnan(v); }));
+    EXPECT_TRUE(std::all_of(resumed, plotted.end(), [](double v) { return v == 4; }));
 }
 
 TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {
@@ -168,6 +216,25 @@ TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {
     EXPECT_TRUE(Page().StartButton->isEnabled());
 }
 
+// Closed in the middle of a sample of 38 exchanges: the thread must end before the channel
+// and the driver it uses go with the window (else it reads through freed memory and crashes).
+TEST_F(MonitorPageTest, ClosingTheWindowWhileItPollsEndsThePollingFirst) {
+    StartOn({"--baud", "9600", "--sensors", "32"});
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    for (int i = 0; i < Page().Variables->count(); ++i)
+        Page().Variables->item(i)->setCheckState(Qt::Checked);
+    Page().Period->setValue(1);
+    Page().StartButton->click();
+    QTest::qWait(500);
+    Form.reset(); // the channel and the driver go with the window
+    const int requestsAtClose = Requests(Sim->Log());
+    QTest::qWait(1500); // longer than the period
+    EXPECT_EQ(Requests(Sim->Log()), requestsAtClose)
+        << "the line was used after the window was gone:\n"
+        << Sim->Log();
+}
+
 TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     StartOn({"--delay-ms", "0"});
     Watch({"FLOW"});
@@ -179,7 +246,20 @@ TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     ASSERT_EQ(MessagesShown(), shownBefore + 4);
     EXPECT_TRUE(Boxes.Shown.back().Text.startsWith("Идёт мониторинг"));
     EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::None); // nothing was read
+    // Looking through the sub-pages reads nothing and asks nothing; the status bar says why.
+    Form->MainPageControl->setCurrentIndex(mpSetup);
+    Select(spNet);
+    Select(spSensors);
+    EXPECT_EQ(MessagesShown(), shownBefore + 4);
+    EXPECT_EQ(Form->GroupRead(spNet), TGroupRead::None);
+    EXPECT_EQ(Form->GroupRead(spSensors), TGroupRead::None);
+    EXPECT_TRUE(Form->statusBar()->currentMessage().startsWith("Идёт мониторинг"));
+    // The ticks are fixed while it polls.
+    EXPECT_FALSE(Page().Variables->item(1)->flags() & Qt::ItemIsUserCheckable);
     StopAndWait();
+    EXPECT_TRUE(Page().Variables->item(1)->flags() & Qt::ItemIsUserCheckable);
+    Select(spNet);
+    EXPECT_EQ(Form->GroupRead(spNet), TGroupRead::Complete);
     Form->RunAction(acReadCommon);
     EXPECT_EQ(MessagesShown(), shownBefore + 4);
     EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Complete);

@@ -4,16 +4,15 @@
 #include "serial/COMResource.h"
 #include "serial/RS232Channel.h"
 
+#include "SimLink.h"
 #include "SimProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <thread>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 class NoStop : public ICancelControl {
@@ -28,16 +27,14 @@ protected:
     void Start(std::vector<std::string> args) {
         args.insert(args.end(), {"--delay-ms", "0"});
         sim = std::make_unique<SimProcess>(args);
-        fs::remove(port);
-        fs::create_symlink(fs::read_symlink(sim->PortName()), port);
+        port.PointAt(*sim);
     }
     void Open() {
-        channel.Dialog->PortNumber = port.string();
+        channel.Dialog->PortNumber = port.Path();
         ASSERT_TRUE(channel.Open());
     }
-    void TearDown() override { fs::remove(port); }
 
-    fs::path port = fs::temp_directory_path() / ("zotmon-" + std::to_string(getpid()));
+    SimLink port;
     std::unique_ptr<SimProcess> sim;
     TRS232Channel channel;
     TOpenProtocolDriver driver{&channel};

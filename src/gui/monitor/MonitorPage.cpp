@@ -213,6 +213,12 @@ void TMonitorPage::SetRunning(bool running) {
     LogFile->setEnabled(!running);
     LogBrowse->setEnabled(!running);
     LogCodePage->setEnabled(!running);
+    // The list keeps showing the latest values; only its ticks are fixed while it polls.
+    for (int i = 0; i < Variables->count(); ++i) {
+        QListWidgetItem* item = Variables->item(i);
+        item->setFlags(running ? item->flags() & ~Qt::ItemIsUserCheckable
+                               : item->flags() | Qt::ItemIsUserCheckable);
+    }
 }
 
 void TMonitorPage::OnSample(const TMonitorSample& sample) {

@@ -150,6 +150,7 @@ void TMainForm::ApplyDeviceNumber(unsigned char number) {
 }
 
 TMainForm::~TMainForm() {
+    EndMonitorPage();
     if (MainForm == this) MainForm = nullptr;
     WaitWindow = nullptr;
     WaitWindow2Btn = nullptr;
@@ -354,6 +355,7 @@ void TMainForm::RunReadSubPage(int subPage) {
 void TMainForm::Page1PageControlChange() {
     ShowReadState();
     repaint();
+    if (SubPageReadHeldByMonitor()) return;
     RunReadSubPage(Page1PageControl->currentIndex());
 }
 

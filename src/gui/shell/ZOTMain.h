@@ -217,7 +217,11 @@ private:
     // The monitor page (ZOTMainMonitor.cpp). While it polls, the line is its own: a command
     // that uses the line is refused with a message (true).
     void BuildMonitorPage();
+    // The monitor's thread uses the channel and the driver: it ends before they do.
+    void EndMonitorPage();
     bool RefusedWhileMonitoring(unsigned char action);
+    // A sub-page chosen while the monitor polls is not read; the status bar says so (true).
+    bool SubPageReadHeldByMonitor();
 
     void OpenPortOrWarn();
     // The settings window tells why the last open failed when the user lacks the right to the port.

@@ -6,12 +6,18 @@
 #include "monitor/MonitorPage.h"
 #include "shell/MessageBoxes.h"
 
+#include <QStatusBar>
 #include <QTabWidget>
 
 void TMainForm::BuildMonitorPage() {
     MonitorPage = new TMonitorPage(
         {FChannel.get(), FDriver.get(), [this] { return FDevice->DeviceNumber(); }});
     MainPageControl->addTab(MonitorPage, "Мониторинг");
+}
+
+void TMainForm::EndMonitorPage() {
+    delete MonitorPage; // joins its thread
+    MonitorPage = nullptr;
 }
 
 bool TMainForm::RefusedWhileMonitoring(unsigned char action) {
@@ -30,5 +36,13 @@ bool TMainForm::RefusedWhileMonitoring(unsigned char action) {
                 "Идёт мониторинг: обмен с прибором занят. Остановите мониторинг на странице "
                 "«Мониторинг» и повторите команду.",
                 TMsgButtons::Ok);
+    return true;
+}
+
+// Without a message box at every change of sub-page: the operator may look through the pages
+// while the monitor polls.
+bool TMainForm::SubPageReadHeldByMonitor() {
+    if (!MonitorPage || !MonitorPage->Running()) return false;
+    statusBar()->showMessage("Идёт мониторинг: страница не прочитана из прибора", 10000);
     return true;
 }
