@@ -2,8 +2,10 @@
 // zotsim --baud 9600: a 10 ms timer on the GUI thread notes how late each of its events runs.
 // Usage: bench_monitor_latency [seconds, default 60]. Prints the samples taken, the gaps, and
 // the median, 99th percentile and maximum lateness (target: maximum at most 50 ms), beside the
-// same figures for a quarter of that time before the monitor starts: what the machine itself
-// adds.
+// same figures for as long before the monitor starts. Two more figures tell the
+// program's share from the machine's: the longest single event the GUI thread handled while
+// the monitor polled (wall and thread CPU time), and the lateness of a bare thread that only
+// sleeps 10 ms at a time over the same minute, which is what a shared machine adds to anyone.
 
 #include "SimProcess.h"
 #include "monitor/MonitorPage.h"
@@ -21,8 +23,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,13 +47,91 @@ public:
     }
 };
 
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void Print(const char* what, std::vector<double>& values) {
+    std::ranges::sort(values);
+    std::printf("  %s, %zu events: median %.1f ms, p99 %.1f ms, max %.1f ms\n", what, values.size(),
+                values[values.size() / 2], values[values.size() * 99 / 100], values.back());
+}
+
+// Times every event the GUI thread handles at the top level (events sent from inside one are
+// part of it) while Measuring is set.
+class TTimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!Measuring || depth_ > 0) {
+            ++depth_;
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        const char* className = receiver->metaObject()->className(); // the event may delete it
+        const int type = static_cast<int>(event->type());
+        ++depth_;
+        QElapsedTimer wall;
+        wall.start();
+        const bool handled = QApplication::notify(receiver, event);
+        const double ms = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+        --depth_;
+        Durations.push_back(ms);
+        if (ms > LongestMs) {
+            LongestMs = ms;
+            LongestWhat = std::string(className) + ", event type " + std::to_string(type);
+        }
+        return handled;
+    }
+
+    bool Measuring = false;
+    std::vector<double> Durations;
+    double LongestMs = 0;
+    std::string LongestWhat;
+
+private:
+    int depth_ = 0;
+};
+
+// A thread that only sleeps 10 ms at a time, noting how late it wakes while Running is set.
+class TBareSleeper {
+public:
+    TBareSleeper()
+        : thread_([this] {
+              using namespace std::chrono;
+              auto due = steady_clock::now() + milliseconds(ProbeMs);
+              while (!done_) {
+                  std::this_thread::sleep_until(due);
+                  const auto now = steady_clock::now();
+                  if (Running) Late.push_back(duration<double, std::milli>(now - due).count());
+                  due = now + milliseconds(ProbeMs);
+              }
+          }) {}
+    ~TBareSleeper() { Finish(); }
+    void Finish() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::atomic<bool> Running = false;
+    std::vector<double> Late;
+
+private:
+    std::atomic<bool> done_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     setenv("ZOTSIM", ZOTSIM_PATH, 0);
-    QApplication application(argc, argv);
+    TTimedApplication application(argc, argv);
     TQuietBoxes boxes;
     SetMessageBoxes(&boxes);
     SimProcess sim({"--baud", "9600", "--sensors", "4", "--quiet"});
@@ -80,25 +165,30 @@ int main(int argc, char** argv) {
         expected = now + ProbeMs;
     });
     probe.start(ProbeMs);
-    QTimer::singleShot(seconds * 250, [&] {
+    TBareSleeper sleeper;
+    double cpuAtStart = 0;
+    QTimer::singleShot(seconds * 1000, [&] {
         page.StartButton->click();
         polling = true;
+        application.Measuring = true;
+        sleeper.Running = true;
+        cpuAtStart = ThreadCpuMs();
         QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
     });
     application.exec();
+    application.Measuring = false;
+    const double guiCpuMs = ThreadCpuMs() - cpuAtStart;
+    sleeper.Finish();
 
     std::printf("monitor: 10 variables every 1 s on zotsim --baud 9600 for %d s\n", seconds);
     std::printf("  %s\n", page.State->text().toStdString().c_str());
     std::printf("  terminal lines: %d\n", form.CommTerminalLB->count());
-    auto print = [](const char* what, std::vector<double>& values) {
-        std::ranges::sort(values);
-        std::printf("  %s: GUI timer lateness over %zu events: median %.0f ms, p99 %.0f ms, max "
-                    "%.0f ms\n",
-                    what, values.size(), values[values.size() / 2],
-                    values[values.size() * 99 / 100], values.back());
-    };
-    print("before the monitor", idle);
-    print("while it polls (target: max <= 50 ms)", late);
+    Print("GUI timer lateness before the monitor", idle);
+    Print("GUI timer lateness while it polls (target: max <= 50 ms)", late);
+    Print("time the GUI thread took for each event while it polls", application.Durations);
+    std::printf("  the longest: %s; GUI thread CPU time while it polls: %.0f ms a second\n",
+                application.LongestWhat.c_str(), guiCpuMs / seconds);
+    Print("lateness of a bare thread sleeping 10 ms at a time, same time", sleeper.Late);
     page.StopButton->click();
     SetMessageBoxes(nullptr);
     return 0;
