@@ -1,0 +1,115 @@
+// Makes the two pictures of docs/ that need a longer run than a test: the monitor after some
+// minutes on zotsim, with the simulator stopped for a while and started again, and the archive
+// chart of an archive read from zotsim. The real main window on the offscreen platform.
+// Usage: ZOTSIM=... ZOT_SCREENSHOT_DIR=... docs_screenshots [seconds of monitoring, default 180]
+
+#include "GuiTestSupport.h"
+#include "SimLink.h"
+#include "SimProcess.h"
+
+#include "archive/ArchiveChart.h"
+#include "archive/DeviceArchiveParamSelectorForm.h"
+#include "monitor/MonitorPage.h"
+#include "shell/ZOTMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Ticks these names in a list of names (the monitor's before it runs, the chart's columns).
+void Tick(QListWidget* list, const QStringList& names) {
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
+                                                                           : Qt::Unchecked);
+}
+
+void Wait(int seconds) {
+    QTest::qWait(seconds * 1000);
+}
+
+// The monitor page for the given time; the simulator is away from 55 % to 70 % of it.
+void ShootMonitor(TMainForm& form, SimLink& port, std::unique_ptr<SimProcess>& sim, int seconds,
+                  const QString& log) {
+    const std::vector<std::string> simArgs{"--sensors", "4"};
+    form.MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    TMonitorPage& page = *form.MonitorPage;
+    Tick(page.Variables, {"FLOW", "RATE", "TEMPERATURE", "STATUS", "S001_VALUE", "S002_VALUE"});
+    page.Period->setValue(2);
+    page.LogFile->setText(log);
+    page.StartButton->click();
+    Wait(seconds * 55 / 100);
+    sim.reset(); // unplugged
+    Wait(seconds * 15 / 100);
+    sim = std::make_unique<SimProcess>(simArgs);
+    port.PointAt(*sim);
+    Wait(seconds * 30 / 100);
+    SaveScreenshot(&form, "monitor");
+    std::printf("monitor: %s\n", page.State->text().toStdString().c_str());
+    page.StopButton->click();
+    while (page.Running())
+        QTest::qWait(20);
+}
+
+// An archive of 300 records read from the unit, drawn as a chart.
+void ShootArchiveChart(TMainForm& form) {
+    form.MainPageControl->setCurrentIndex(mpArchive);
+    QApplication::processEvents();
+    TModalAnswer answer([](QWidget*) {
+        TOPVarList mask;
+        for (const char* name : {"DATETIME", "flow", "S001_VALUE", "S002_VALUE"})
+            mask.AddVar(name, "", "");
+        ArchiveParamSelector->Selector().ApplyMask(mask);
+        ArchiveParamSelector->StepEdit->setValue(1);
+        ArchiveParamSelector->LowRangeEdit->setValue(1);
+        ArchiveParamSelector->HighRangeEdit->setValue(300);
+        ArchiveParamSelector->OkBtn->click();
+    });
+    form.ToolButton8->trigger();
+    form.ArchiveChartButton->setChecked(true);
+    Tick(form.FArchiveChart->Columns, {"FLOW", "S001_VALUE", "S002_VALUE"});
+    SaveScreenshot(&form, "archive-chart");
+    std::printf("archive chart: %s\n", answer.Answered() ? "drawn" : "no archive read");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 180;
+    QApplication application(argc, argv);
+    QTemporaryDir scratch; // the user's settings and the monitor's log
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+    TScriptedBoxes boxes;
+    TProgramDir dir;
+    SimLink port;
+    auto sim = std::make_unique<SimProcess>(
+        std::vector<std::string>{"--sensors", "4", "--records", "300"});
+    port.PointAt(*sim);
+    dir.WriteSettings(port.Path());
+    TMainForm form;
+    form.ApplyPrivilege("1-1;1-2;1-3;1-4;1-5;2;3;4");
+    form.show();
+    QApplication::processEvents();
+    ShootArchiveChart(form);
+    ShootMonitor(form, port, sim, seconds, scratch.filePath("monitor.csv"));
+    for (const auto& shown : boxes.Shown)
+        std::printf("message: %s\n", shown.Text.toStdString().c_str());
+    return boxes.Shown.empty() ? 0 : 1;
+}
