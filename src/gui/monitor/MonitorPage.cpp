@@ -88,6 +88,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     LogCodePage->addItem("Windows-1251");
     State = new QLabel("Остановлен");
     State->setObjectName("MonitorState");
+    State->setWordWrap(true); // the counts stay in sight in the program's narrow window
     Plot = new TTrendPlot;
     Plot->setObjectName("MonitorPlot");
 
