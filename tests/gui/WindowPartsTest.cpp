@@ -1,7 +1,8 @@
 // Parts of the windows that need no unit: the About picture's decoding, the offered ports,
-// the standard message boxes.
+// the standard message boxes, the trend plot's time axis.
 #include "GuiTestSupport.h"
 
+#include "monitor/TrendPlot.h"
 #include "serial/ComResourceSetupWindow.h"
 #include "shell/JpegPicture.h"
 #include "shell/QtTranslations.h"
@@ -15,12 +16,42 @@
 #include <QTest>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <cmath>
 
 namespace {
 
 QByteArray AboutJpeg() {
     QFile file(":/about/about.jpg");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The time axis follows every sample in the window, gaps too, so that a unit gone away shows
+// as a gap growing at the right rather than a view stopped at the last value.
+TEST(TrendPlot, TheTimeAxisSpansTheSamplesInTheWindowGapsIncluded) {
+    const double gap = std::nan("");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> samples; // time, value
+        double window;
+        double lower, upper;
+    } cases[] = {
+        {"gaps after values", {{100, 1}, {101, gap}, {102, gap}}, 0, 100, 102},
+        {"gaps only", {{100, gap}, {101, gap}}, 0, 100, 101},
+        {"one sample", {{100, 5}}, 0, 99, 101},
+        {"the window's last 10 s", {{0, 1}, {10, 2}, {20, 3}, {25, 4}, {30, gap}}, 10, 20, 30},
+        {"times out of order (an archive)", {{5, 1}, {3, 2}, {9, 3}}, 0, 3, 9},
+    };
+    for (const Case& c : cases) {
+        TTrendPlot plot;
+        plot.SetTraces({"FLOW"});
+        plot.SetWindow(c.window);
+        for (const auto& [time, value] : c.samples)
+            plot.AddPoint(time, {value});
+        EXPECT_EQ(plot.Plot()->xAxis->range().lower, c.lower) << c.what;
+        EXPECT_EQ(plot.Plot()->xAxis->range().upper, c.upper) << c.what;
+    }
 }
 
 TEST(JpegPicture, DecodesTheAboutPicture) {

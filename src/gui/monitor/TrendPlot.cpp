@@ -128,28 +128,30 @@ void TTrendPlot::Rebuild() {
         plot_->graph(static_cast<int>(i))->data()->set(data, sorted);
     }
     plot_->yAxis->setLabel(normalised_ && values_.size() > 1 ? "нормировано (0…1)" : "");
-    if (following_) FitView();
+    if (following_) FitView(static_cast<size_t>(first));
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void TTrendPlot::FitView() {
+// The time axis spans every sample in the window, gaps too: while the unit is away the view
+// goes on with the time and shows the gap. The value axis fits the values drawn.
+void TTrendPlot::FitView(size_t first) {
+    if (first >= times_.size()) return;
+    const auto [earliest, latest] = std::minmax_element(times_.begin() + first, times_.end());
+    QCPRange keys(*earliest, *latest);
+    if (keys.size() <= 0) keys = QCPRange(keys.lower - 1, keys.upper + 1);
+    plot_->xAxis->setRange(keys);
     bool found = false;
-    QCPRange keys, values;
+    QCPRange values;
     for (int i = 0; i < plot_->graphCount(); ++i) {
         bool ok = false;
-        const QCPRange k = plot_->graph(i)->getKeyRange(ok);
-        if (!ok) continue;
         const QCPRange v = plot_->graph(i)->getValueRange(ok);
         if (!ok) continue;
-        keys = found ? QCPRange(std::min(keys.lower, k.lower), std::max(keys.upper, k.upper)) : k;
         values =
             found ? QCPRange(std::min(values.lower, v.lower), std::max(values.upper, v.upper)) : v;
         found = true;
     }
     if (!found) return;
-    if (keys.size() <= 0) keys = QCPRange(keys.lower - 1, keys.upper + 1);
     if (values.size() <= 0) values = QCPRange(values.lower - 1, values.upper + 1);
     const double margin = values.size() * 0.05;
-    plot_->xAxis->setRange(keys);
     plot_->yAxis->setRange(values.lower - margin, values.upper + margin);
 }

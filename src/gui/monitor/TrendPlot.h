@@ -39,7 +39,7 @@ public:
 
 private:
     void Rebuild();
-    void FitView();
+    void FitView(size_t first);
 
     QCustomPlot* plot_;
     std::vector<double> times_;
