@@ -66,7 +66,7 @@ struct ReadCase {
     bool ask; // a request goes out before the read
     uint32_t requested;
     uint32_t minReceived, maxReceived;
-    double minMs; // exact lower bound
+    double minMs; // lower bound, to the platform timer's millisecond
     double maxMs; // generous upper bound
 };
 
@@ -111,7 +111,9 @@ TEST(SerialPortWin32, ReadEndsAsTheTimeoutsSay) {
         EXPECT_TRUE(ok) << c.what;
         EXPECT_GE(received, c.minReceived) << c.what;
         EXPECT_LE(received, c.maxReceived) << c.what;
-        EXPECT_GE(ms, c.minMs) << c.what;
+        // The platform's timer counts whole milliseconds on a clock of its own: a read seen
+        // ending a fraction of one early by this clock still kept the time-out.
+        EXPECT_GE(ms, c.minMs - 1) << c.what;
         EXPECT_LT(ms, c.maxMs) << c.what;
     }
 }
