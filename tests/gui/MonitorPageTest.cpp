@@ -235,6 +235,24 @@ TEST_F(MonitorPageTest, ClosingTheWindowWhileItPollsEndsThePollingFirst) {
         << Sim->Log();
 }
 
+TEST_F(MonitorPageTest, AnAccessLevelThatHidesThePageStopsThePolling) {
+    StartOn({"--delay-ms", "0"});
+    Watch({"FLOW"});
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(1));
+    Form->ApplyPrivilege("1-2;2;3;4"); // no "Общее"
+    EXPECT_FALSE(Form->MainPageControl->isTabVisible(mpMonitor));
+    for (int i = 0; i < 200 && Page().Running(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(Page().Running()) << "polling on a page the operator cannot see";
+    // The line is free again: the sub-page now shown is read from the unit.
+    Form->MainPageControl->setCurrentIndex(mpSetup);
+    ASSERT_EQ(Form->Page1PageControl->currentIndex(), spSensors);
+    ReadAgain();
+    EXPECT_EQ(Form->GroupRead(spSensors), TGroupRead::Complete);
+    EXPECT_EQ(MessagesShown(), 0);
+}
+
 TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     StartOn({"--delay-ms", "0"});
     Watch({"FLOW"});

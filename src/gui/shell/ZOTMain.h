@@ -219,6 +219,8 @@ private:
     void BuildMonitorPage();
     // The monitor's thread uses the channel and the driver: it ends before they do.
     void EndMonitorPage();
+    // The page is shown with "Общее"; a level that hides it also stops its polling.
+    void ShowMonitorPage(bool allowed);
     bool RefusedWhileMonitoring(unsigned char action);
     // A sub-page chosen while the monitor polls is not read; the status bar says so (true).
     bool SubPageReadHeldByMonitor();

@@ -37,7 +37,7 @@ void TMainForm::ApplyPrivilege(const std::string& privilege) {
         Page1PageControl->setTabVisible(i, tabs.SubPages[i]);
     for (int i = 0; i < PrivilegePageCount; ++i)
         MainPageControl->setTabVisible(i, tabs.Pages[i]);
-    if (MonitorPage) MainPageControl->setTabVisible(mpMonitor, tabs.SubPages[spCommon]);
+    ShowMonitorPage(tabs.SubPages[spCommon]);
     ShowReadState();
 }
 

@@ -20,6 +20,14 @@ void TMainForm::EndMonitorPage() {
     MonitorPage = nullptr;
 }
 
+// Polling on a page the operator cannot see would keep the line from every command, with no
+// way to stop it.
+void TMainForm::ShowMonitorPage(bool allowed) {
+    if (!MonitorPage) return;
+    MainPageControl->setTabVisible(mpMonitor, allowed);
+    if (!allowed) MonitorPage->Stop();
+}
+
 bool TMainForm::RefusedWhileMonitoring(unsigned char action) {
     switch (action) {
     case acLoadArchiveFile:
