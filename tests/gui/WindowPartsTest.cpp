@@ -54,6 +54,29 @@ TEST(TrendPlot, TheTimeAxisSpansTheSamplesInTheWindowGapsIncluded) {
     }
 }
 
+// An empty plot has no legend box and no times on its axis (they would read 1 January 1970).
+TEST(TrendPlot, ShowsTimesAndLegendOnlyForWhatItHolds) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> traces;
+        int samples;
+        bool legend, times;
+    } cases[] = {
+        {"new", {}, 0, false, false},
+        {"variables chosen, no sample yet", {"FLOW", "RATE"}, 0, true, false},
+        {"a sample", {"FLOW", "RATE"}, 1, true, true},
+        {"no variables left", {}, 0, false, false},
+    };
+    TTrendPlot plot;
+    for (const Case& c : cases) {
+        if (c.what != std::string("new")) plot.SetTraces(c.traces);
+        for (int i = 0; i < c.samples; ++i)
+            plot.AddPoint(1000 + i, {1, 2});
+        EXPECT_EQ(plot.Plot()->legend->visible(), c.legend) << c.what;
+        EXPECT_EQ(plot.Plot()->xAxis->tickLabels(), c.times) << c.what;
+    }
+}
+
 TEST(JpegPicture, DecodesTheAboutPicture) {
     const QByteArray jpeg = AboutJpeg();
     ASSERT_FALSE(jpeg.isEmpty());

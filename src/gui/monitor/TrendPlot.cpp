@@ -26,7 +26,6 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     ticker->setDateTimeFormat("hh:mm:ss\ndd.MM");
     plot_->xAxis->setTicker(ticker);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    plot_->legend->setVisible(true);
     plot_->legend->setFont(QFont(font().family(), 7));
     plot_->legend->setBrush(QColor(255, 255, 255, 170)); // the traces show through
     plot_->legend->setIconSize(12, 6);
@@ -37,6 +36,7 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     auto stopFollowing = [this] { following_ = false; };
     connect(plot_, &QCustomPlot::mousePress, this, stopFollowing);
     connect(plot_, &QCustomPlot::mouseWheel, this, stopFollowing);
+    Rebuild();
 }
 
 void TTrendPlot::SetTraces(const std::vector<std::string>& names) {
@@ -128,6 +128,9 @@ void TTrendPlot::Rebuild() {
         plot_->graph(static_cast<int>(i))->data()->set(data, sorted);
     }
     plot_->yAxis->setLabel(normalised_ && values_.size() > 1 ? "нормировано (0…1)" : "");
+    // Before the first sample the plot shows no times and no empty legend.
+    plot_->legend->setVisible(plot_->graphCount() > 0);
+    plot_->xAxis->setTickLabels(!times_.empty());
     if (following_) FitView(static_cast<size_t>(first));
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
