@@ -171,7 +171,7 @@ TEST_F(MonitorPageTest, AUnitUnpluggedAndPluggedInAgainIsPickedUp) {
     Sim.reset(); // unplugged
     QElapsedTimer timer;
     timer.start();
-    const QString gap = "прибор не ответил";
+    const QString gap = "порт недоступен — пропуск"; // the pseudo-terminal went with it
     while (!Page().State->text().contains(gap) && timer.elapsed() < 15000)
         QTest::qWait(20);
     ASSERT_TRUE(Page().State->text().contains(gap)) << Page().State->text().toStdString();
@@ -193,6 +193,33 @@ TEST_F(MonitorPageTest, AUnitUnpluggedAndPluggedInAgainIsPickedUp) {
     const auto resumed = std::find(firstGap, plotted.end(), 4.0);
     EXPECT_TRUE(std::all_of(firstGap, resumed, [](double v) { return std::isnan(v); }));
     EXPECT_TRUE(std::all_of(resumed, plotted.end(), [](double v) { return v == 4; }));
+}
+
+// The adapter plugged in after the program started: the monitor finds the port and reads
+// the unit, and the line is then open for every command.
+TEST_F(MonitorPageTest, APortMissingAtStartUpIsFoundWhenItAppears) {
+    SimLink port;
+    Dir.WriteSettings(port.Path());
+    Start();
+    ASSERT_EQ(MessagesShown(), 1);
+    ASSERT_EQ(Boxes.Shown[0].Text, PortUnavailable);
+    Watch({"FLOW"});
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(1));
+    EXPECT_TRUE(Page().State->text().contains("порт недоступен — пропуск"))
+        << Page().State->text().toStdString();
+    Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "FLOW=6"});
+    port.PointAt(*Sim);
+    QElapsedTimer timer;
+    timer.start();
+    while (Listed(0) != "FLOW = 6" && timer.elapsed() < 15000)
+        QTest::qWait(20);
+    EXPECT_EQ(Listed(0), "FLOW = 6") << "the port that appeared was not opened";
+    StopAndWait();
+    Form->MainPageControl->setCurrentIndex(mpSetup);
+    ReadAgain();
+    EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Complete);
+    EXPECT_EQ(MessagesShown(), 1) << Boxes.Shown.back().Text.toStdString();
 }
 
 TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {

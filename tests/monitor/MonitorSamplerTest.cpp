@@ -85,6 +85,7 @@ TEST_F(MonitorOnSim, FaultGivesARowOfGapsAndTheNextSampleIsWholeAgain) {
         const std::optional<TMonitorSample> failed = sampler.Sample();
         ASSERT_TRUE(failed) << c.kind;
         EXPECT_FALSE(failed->Complete) << c.kind;
+        EXPECT_TRUE(failed->PortOpen) << c.kind << ": the port is there, the unit failed";
         // FLOW was answered before RATE failed, yet the row is all gaps.
         EXPECT_EQ(failed->Values, (std::vector<std::optional<std::string>>(2))) << c.kind;
         const std::optional<TMonitorSample> next = sampler.Sample();
@@ -156,6 +157,30 @@ TEST_F(MonitorOnSim, AUnitUnpluggedAndPluggedInAgainIsPickedUp) {
     EXPECT_TRUE(complete[0] && complete[1]);
     EXPECT_FALSE(complete[2]);
     EXPECT_TRUE(complete.back()) << "the monitor did not resume";
+}
+
+// The port is missing when the channel is opened (the adapter not plugged in at start-up):
+// each sample looks for it again and the unit is read as soon as it is there.
+TEST_F(MonitorOnSim, APortMissingAtTheStartIsLookedForAtEverySample) {
+    channel.Dialog->PortNumber = port.Path();
+    ASSERT_FALSE(channel.Open());
+    TMonitorSampler sampler(driver, 1, {"FLOW"});
+    NoStop stop;
+    std::vector<TMonitorSample> samples;
+    RunMonitor(sampler, std::chrono::milliseconds(200), 8, stop, [&](const TMonitorSample& s) {
+        samples.push_back(s);
+        if (samples.size() == 2) Start({"--set", "FLOW=5"});
+    });
+    ASSERT_EQ(samples.size(), 8u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(samples[i].Complete) << i;
+        EXPECT_FALSE(samples[i].PortOpen) << i;
+        EXPECT_EQ(samples[i].Values[0], std::nullopt) << i;
+    }
+    EXPECT_TRUE(samples.back().Complete) << "the port that appeared was not opened";
+    EXPECT_TRUE(samples.back().PortOpen);
+    EXPECT_EQ(samples.back().Values[0], "5");
+    EXPECT_EQ(channel.State, kChannelOpen);
 }
 
 } // namespace

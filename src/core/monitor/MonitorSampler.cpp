@@ -2,6 +2,7 @@
 
 #include "device/ZOTzot.h"
 #include "protocol/Convert.h"
+#include "serial/RS232Channel.h"
 
 const std::vector<std::string> MonitorUnitVariables = {"FLOW",     "RATE",   "TEMPERATURE",
                                                        "HUMIDITY", "STATUS", "RESOURCE"};
@@ -33,13 +34,16 @@ std::optional<TMonitorSample> TMonitorSampler::Sample() {
     TMonitorSample sample;
     sample.Time = std::chrono::system_clock::now();
     bool ok = false;
+    TRS232Channel* channel = driver_.Channel();
     try {
-        ok = driver_.ReadVars(unit_, list);
+        if (channel && channel->State == kChannelNotOpen) channel->Open();
+        if (!channel || channel->State != kChannelNotOpen) ok = driver_.ReadVars(unit_, list);
     } catch (const std::exception&) {
         ok = false; // a channel that fails below the driver is a failed sample like any other
     }
     if (driver_.Cancelled()) return std::nullopt;
     sample.Complete = ok;
+    sample.PortOpen = !channel || channel->State == kChannelOpen;
     sample.Values.resize(names_.size());
     if (!ok) return sample;
     for (size_t i = 0; i < names_.size(); ++i) {

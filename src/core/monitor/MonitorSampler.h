@@ -24,6 +24,7 @@ struct TMonitorSample {
     std::chrono::system_clock::time_point Time;
     std::vector<std::optional<std::string>> Values;
     bool Complete = false; // the unit answered every variable
+    bool PortOpen = true;  // false: the port could not be opened or was lost on the way
 };
 
 class TMonitorSampler {
@@ -33,7 +34,8 @@ public:
     const std::vector<std::string>& Names() const { return names_; }
     // Reads every variable once. A transaction that fails gives a row of gaps: nothing read by
     // an earlier sample is ever carried into a later one. nullopt when the driver's cancel
-    // control stopped the read: there is no sample.
+    // control stopped the read: there is no sample. A channel that is not open (its port was
+    // missing when it was opened) is opened again first, so a unit plugged in later is found.
     std::optional<TMonitorSample> Sample();
 
 private:

@@ -155,6 +155,7 @@ public:
     explicit TOpenProtocolDriver(TRS232Channel* channel, uint8_t packetMode = 1);
 
     void SetChannel(TRS232Channel* channel) { channel_ = channel; }
+    TRS232Channel* Channel() const { return channel_; }
     void SetTerminalList(ILineList* list) { terminalList_ = list; }
     void SetDumpList(ILineList* list) { dumpList_ = list; }
     void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }

@@ -235,7 +235,9 @@ void TMonitorPage::OnSample(const TMonitorSample& sample) {
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000)).toString("hh:mm:ss");
     State->setText(QString("%1: %2. Проб: %3, пропусков: %4")
                        .arg(when)
-                       .arg(sample.Complete ? "получено" : "прибор не ответил — пропуск")
+                       .arg(sample.Complete   ? "получено"
+                            : sample.PortOpen ? "прибор не ответил — пропуск"
+                                              : "порт недоступен — пропуск")
                        .arg(samples_)
                        .arg(gaps_));
 }
