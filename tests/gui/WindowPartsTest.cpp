@@ -62,14 +62,15 @@ TEST(TrendPlot, ShowsTimesAndLegendOnlyForWhatItHolds) {
         int samples;
         bool legend, times;
     } cases[] = {
-        {"new", {}, 0, false, false},
         {"variables chosen, no sample yet", {"FLOW", "RATE"}, 0, true, false},
         {"a sample", {"FLOW", "RATE"}, 1, true, true},
         {"no variables left", {}, 0, false, false},
     };
     TTrendPlot plot;
+    EXPECT_FALSE(plot.Plot()->legend->visible()) << "new";
+    EXPECT_FALSE(plot.Plot()->xAxis->tickLabels()) << "new";
     for (const Case& c : cases) {
-        if (c.what != std::string("new")) plot.SetTraces(c.traces);
+        plot.SetTraces(c.traces);
         for (int i = 0; i < c.samples; ++i)
             plot.AddPoint(1000 + i, {1, 2});
         EXPECT_EQ(plot.Plot()->legend->visible(), c.legend) << c.what;

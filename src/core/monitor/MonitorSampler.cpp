@@ -36,8 +36,8 @@ std::optional<TMonitorSample> TMonitorSampler::Sample() {
     bool ok = false;
     TRS232Channel* channel = driver_.Channel();
     try {
-        if (channel && channel->State == kChannelNotOpen) channel->Open();
-        if (!channel || channel->State != kChannelNotOpen) ok = driver_.ReadVars(unit_, list);
+        if (!channel || channel->State != kChannelNotOpen || channel->Open())
+            ok = driver_.ReadVars(unit_, list);
     } catch (const std::exception&) {
         ok = false; // a channel that fails below the driver is a failed sample like any other
     }
