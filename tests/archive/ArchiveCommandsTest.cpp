@@ -247,6 +247,25 @@ TEST_F(ArchiveCommandsTest, FailedSizeReadLeavesTheArchiveOnScreenAsItWas) {
     ExpectIdleAndNoProgressWindow();
 }
 
+// An archive of no records: the operator is told, no dialog comes, no record is asked for and
+// the archive on screen stays.
+TEST_F(ArchiveCommandsTest, EmptyArchiveReadsNothingAndSaysSo) {
+    StartOn({"--records", "0", "--delay-ms", "0"});
+    TNoModalWindow none;
+    Form->ToolButton8->trigger();
+    EXPECT_FALSE(none.Seen);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Information);
+    EXPECT_EQ(Boxes.Shown[0].Text, "Архив пуст");
+    const std::string log = Sim->Log();
+    int requests = 0;
+    for (size_t at = log.find(" <- "); at != std::string::npos; at = log.find(" <- ", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 2) << log; // NUMOFRECORDS and NUMOFSENSORS
+    EXPECT_EQ(Rows(), 0);
+    ExpectIdleAndNoProgressWindow();
+}
+
 TEST_F(ArchiveCommandsTest, UnitThatDoesNotAnswerAtAllFailsBeforeTheDialog) {
     StartOn({"--fault", "no-reply"});
     TNoModalWindow none;

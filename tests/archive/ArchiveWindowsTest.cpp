@@ -231,6 +231,90 @@ TEST_F(SelectorFormTest, ExecuteWithOkAndWithCancel) {
     EXPECT_EQ(form.Selector().ResultVarList()->Count(), 2);
 }
 
+// A choice that cannot be read is not confirmed: the operator is told why and the dialog stays.
+TEST_F(SelectorFormTest, RangeRulesAtConfirmation) {
+    const struct {
+        int total, first, last;
+        const char* refusal; // empty: confirmed
+    } cases[] = {
+        {250, 30, 20,
+         "Первая запись выборки (30) стоит после последней (20). Укажите диапазон от меньшего "
+         "номера к большему."},
+        {250, 2, 1,
+         "Первая запись выборки (2) стоит после последней (1). Укажите диапазон от меньшего "
+         "номера к большему."},
+        {250, 20, 20, ""},
+        {250, 1, 250, ""},
+        {0, 1, 1, "Архив пуст"},
+    };
+    TScriptedBoxes boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+        form.Selector().SetTotalArchSize(c.total);
+        bool stayed = false;
+        TModalAnswer answer([&](QWidget*) {
+            form.LowRangeEdit->setValue(c.first);
+            form.HighRangeEdit->setValue(c.last);
+            form.OkBtn->click();
+            stayed = form.isVisible();
+            if (stayed) form.CancelBtn->click();
+        });
+        const bool confirmed = form.Selector().Execute();
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(confirmed, *c.refusal == 0);
+        EXPECT_EQ(stayed, *c.refusal != 0);
+        if (*c.refusal) {
+            ASSERT_EQ(boxes.Shown.size(), 1u);
+            EXPECT_EQ(boxes.Shown[0].Kind, TMsgKind::Warning);
+            EXPECT_EQ(boxes.Shown[0].Text, QString(c.refusal));
+        } else {
+            EXPECT_TRUE(boxes.Shown.empty());
+            EXPECT_EQ(form.Selector().LowRange(), c.first);
+            EXPECT_EQ(form.Selector().HighRange(), c.last);
+        }
+        boxes.Shown.clear();
+    }
+}
+
+// The reference line names the highlighted row however it became highlighted, also when the
+// dialog opens on rows of another unit with the cursor where the last run left it.
+TEST_F(SelectorFormTest, ReferenceNamesTheHighlightedRow) {
+    form.VarListGrid->setCurrentCell(3, 0);
+    EXPECT_EQ(form.ReferencePanel->text(), "Скорость потока");
+    const auto others = List({Cp("Дата"), Cp("Статус"), Cp("Расход"), Cp("Скорость"), Cp("Д1")});
+    form.Selector().SetVarLists(*all, *others, *List({"FLOW"}));
+    QString atOpening;
+    int rowAtOpening = -1;
+    TModalAnswer answer([&](QWidget*) {
+        atOpening = form.ReferencePanel->text();
+        rowAtOpening = form.VarListGrid->currentRow();
+        QTest::keyClick(form.VarListGrid, Qt::Key_End, Qt::ControlModifier);
+        form.CancelBtn->click();
+    });
+    form.Selector().Execute();
+    ASSERT_TRUE(answer.Answered());
+    ASSERT_GE(rowAtOpening, 0);
+    EXPECT_EQ(atOpening, QString::fromStdString(Cp1251ToUtf8(others->Locate(rowAtOpening)->Name)));
+    EXPECT_EQ(form.ReferencePanel->text(), "Д1");
+}
+
+// Tab leaves the grid for the step and range fields, in that order.
+TEST_F(SelectorFormTest, TabReachesTheStepAndRangeFields) {
+    QWidget* reached[3] = {};
+    TModalAnswer answer([&](QWidget*) {
+        for (QWidget*& field : reached) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            field = QApplication::focusWidget();
+        }
+        form.CancelBtn->click();
+    });
+    form.Selector().Execute();
+    ASSERT_TRUE(answer.Answered());
+    const QSpinBox* fields[] = {form.StepEdit, form.LowRangeEdit, form.HighRangeEdit};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(reached[i] == fields[i] || fields[i]->isAncestorOf(reached[i])) << i;
+}
+
 TEST_F(SelectorFormTest, TemplateSavedAndLoadedThroughTheFileDialogs) {
     QTemporaryDir dir;
     form.Selector().ApplyMask(*List({"DATETIME", "FLOW"}));

@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 
 #include "device/ZOTzot.h"
+#include "protocol/Cp1251.h"
 #include "serial/RS232Channel.h"
 #include "shell/RadioGroup.h"
 #include "shell/TransferWaitWindow2.h"
@@ -190,16 +191,14 @@ TEST_F(MainFormOnUnit, NetworkEditReachesTheUnitWithWrite) {
     QTest::keyClicks(Form->NetAddressEdit, "17");
     Form->DTEdit->setText("  30 ");
     Form->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
-    // "Записать в прибор" writes the current sub-page whatever main page is shown.
-    Form->MainPageControl->setCurrentIndex(mpArchive);
     Form->DispatchButton->trigger();
-    Form->MainPageControl->setCurrentIndex(mpSetup);
     EXPECT_EQ(MessagesShown(), 0);
 
-    // Read back from the unit after blanking the page.
+    // Read back from the unit after blanking the page (the blanks are left unwritten).
     Form->NetAddressEdit->clear();
     Form->DTEdit->clear();
     Select(spCommon);
+    ASSERT_EQ(MessagesShown(), 1);
     Select(spNet);
     EXPECT_EQ(Form->NetAddressEdit->text(), "17");
     EXPECT_EQ(Form->DTEdit->text(), "30");
@@ -310,22 +309,49 @@ TEST_F(MainFormOnUnit, SettingsDialogCancelKeepsAndOkSavesAndReopens) {
     EXPECT_EQ(Form->NumPanel->text(), "777");
 }
 
-TEST_F(MainFormOnUnit, ConversionErrorReachesTheErrorFrame) {
-    StartOn();
-    // The operator types a rate without its unit word: opening the port cannot convert it.
-    TModalAnswer answer([](QWidget* window) {
-        auto* speed = window->findChild<QComboBox*>("SpeedCBox");
-        speed->setEditText("4800");
-        window->findChild<QPushButton*>("btOK")->click();
-    });
-    Form->RS2321->trigger();
-    ASSERT_TRUE(answer.Answered());
-    ASSERT_EQ(MessagesShown(), 1);
-    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Error);
-    EXPECT_EQ(Boxes.Shown[0].Text, "Ошибочное действие : '' is not a valid integer value");
-    EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Yes);
-    EXPECT_EQ(Form->OperationState(), osIdle);
-    EXPECT_NE(Dir.ReadSettings().find("TransferRate=4800\r\n"), std::string::npos);
+// A rate the port cannot be set to is refused at OK with a message naming the field: the window
+// stays, nothing is saved and the port stays open. Texts the port can take are accepted as typed.
+TEST_F(MainFormOnUnit, PortSettingsRefuseARateThatCannotBeUsed) {
+    const struct {
+        const char* rate;
+        bool accepted;
+    } cases[] = {
+        {"4800", false},      {"0 baud", false},   {"-9600 baud", false},
+        {"abc baud", false},  {"", false},         {"99999999999 baud", false},
+        {"19200 baud", true}, {"19200 бод", true}, {" 9600 baud", false},
+    };
+    StartOn({"--set", "SERIALN=2024", "--delay-ms", "0"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string before = Dir.ReadSettings();
+        bool stayed = false;
+        TModalAnswer answer([&](QWidget* window) {
+            window->findChild<QComboBox*>("SpeedCBox")->setEditText(c.rate);
+            window->findChild<QPushButton*>("btOK")->click();
+            stayed = window->isVisible();
+            if (stayed) window->findChild<QPushButton*>("btCancel")->click();
+        });
+        Form->RS2321->trigger();
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(stayed, !c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(MessagesShown(), 0);
+            EXPECT_NE(Dir.ReadSettings().find(std::string("TransferRate=") + Utf8ToCp1251(c.rate) +
+                                              "\r\n"),
+                      std::string::npos);
+        } else {
+            ASSERT_EQ(MessagesShown(), 1);
+            EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Warning);
+            EXPECT_TRUE(Boxes.Shown[0].Text.startsWith(
+                QString("Поле «Скорость обмена»: «%1» не подходит.").arg(c.rate)))
+                << Boxes.Shown[0].Text.toStdString();
+            EXPECT_EQ(Dir.ReadSettings(), before);
+        }
+        Boxes.Shown.clear();
+        // The port is as usable as before.
+        ReadAgain();
+        EXPECT_EQ(Form->NumPanel->text(), "2024");
+    }
 }
 
 // A rate without its unit word cannot be converted when the port is opened at start-up: its

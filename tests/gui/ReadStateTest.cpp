@@ -181,19 +181,19 @@ TEST_F(ReadStateTest, PortSettingsChangeLeavesNothingToWrite) {
     EXPECT_EQ(Form->CommTerminalLB->count(), lines);
 }
 
-// A rate that cannot be converted: its message, then every read ends (the port is not read
-// with unset time-outs) until the rate is corrected.
+// A rate in the settings file that cannot be converted: its message, then every read ends (the
+// port is not read with unset time-outs) until the rate is corrected.
 TEST_F(ReadStateTest, UnconvertibleRateLeavesNoPortThatHangs) {
     for (const char* rate : {"19200", "0 baud"}) {
         SCOPED_TRACE(rate);
-        StartOn();
-        Select(spNet);
-        ConfirmPortSettings([rate](QWidget* window) { SetRate(window, rate); });
+        Sim = std::make_unique<SimProcess>();
+        Dir.WriteSettings(Sim->PortName(), rate);
+        Start();
         ASSERT_EQ(MessagesShown(), 1);
         EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Error);
         QElapsedTimer took;
         took.start();
-        ReadAgain();
+        Select(spNet);
         EXPECT_LT(took.elapsed(), 20000);
         EXPECT_EQ(Mark(), NotAnswered);
         EXPECT_EQ(Form->NetAddressEdit->text(), "");

@@ -5,15 +5,21 @@
 #include "monitor/TrendPlot.h"
 #include "serial/ComResourceSetupWindow.h"
 #include "shell/JpegPicture.h"
+#include "shell/LongTextTips.h"
 #include "shell/QtTranslations.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QTranslator>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -154,6 +160,59 @@ TEST(StandardMessageBoxes, TitleButtonsAndAnswer) {
     }
 }
 
+// A box comes up centred on the screen while its window is not shown yet (the start-up
+// warnings), and centred over its window once that is on screen.
+TEST(StandardMessageBoxes, CentredOverTheShownWindowElseOnTheScreen) {
+    QWidget window;
+    window.setGeometry(40, 60, 300, 200);
+    const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
+    for (const bool shown : {false, true}) {
+        if (shown) window.show();
+        QRect box;
+        TModalAnswer answer([&](QWidget* modal) {
+            box = modal->frameGeometry();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        ShowMessage(&window, TMsgKind::Warning, "Сообщение", TMsgButtons::Ok);
+        ASSERT_TRUE(answer.Answered());
+        const QPoint expected = shown ? window.frameGeometry().center() : screenCentre;
+        EXPECT_LE((box.center() - expected).manhattanLength(), 2)
+            << shown << ": " << box.center().x() << "," << box.center().y();
+    }
+}
+
+// A value wider than its field, label or grid cell is shown whole as the tool tip; one that fits
+// gives none.
+TEST(LongTextTips, CutValuesShowWhole) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* edit = new QLineEdit(&window);
+    auto* label = new QLabel(&window);
+    auto* grid = new QTableWidget(1, 1, &window);
+    edit->setGeometry(0, 0, 60, 22);
+    label->setGeometry(0, 30, 60, 22);
+    grid->setGeometry(0, 60, 200, 100);
+    grid->setColumnWidth(0, 60);
+    grid->setItem(0, 0, new QTableWidgetItem);
+    ShowLongTextTips(&window);
+    window.show();
+    const QString longText = "1234567890.1234567890 м3/ч";
+    for (const QString& text : {QString("12.5"), longText}) {
+        const QString whole = text == longText ? text : QString();
+        edit->setText(text);
+        label->setText(text);
+        grid->item(0, 0)->setText(text);
+        const QPoint cell = grid->visualItemRect(grid->item(0, 0)).center();
+        EXPECT_EQ(CutTextAt(edit, {5, 5}), whole);
+        EXPECT_EQ(CutTextAt(label, {5, 5}), whole);
+        EXPECT_EQ(CutTextAt(grid->viewport(), cell), whole);
+        EXPECT_EQ(CutTextAt(grid->viewport(), cell + QPoint(0, 60)), QString()); // no cell
+    }
+    QHelpEvent help(QEvent::ToolTip, {5, 5}, edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &help);
+    EXPECT_EQ(QToolTip::text(), longText);
+}
+
 } // namespace
 
 namespace {
@@ -185,7 +244,7 @@ TEST_F(PortSettingsWindow, TypedTextStaysAsTyped) {
         {"PortNumCBox", "COM", &TComPropertiesDialog::PortNumber},
         {"DTRcontrolCBox", "disable", &TComPropertiesDialog::DTRControl},
         {"ParitetCBox", "odd", &TComPropertiesDialog::Paritet},
-        {"SpeedCBox", "96", &TComPropertiesDialog::TransferRate},
+        {"SpeedCBox", "9600 Baud", &TComPropertiesDialog::TransferRate},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(Execute([&] {

@@ -84,6 +84,15 @@ bool TArchiveParamSelector::Execute() {
     return true;
 }
 
+std::string TArchiveParamSelector::ConfirmRefusal() const {
+    if (TotalArchSize_ == 0) return Utf8ToCp1251("Архив пуст");
+    if (LowRange_ > HighRange_)
+        return Utf8ToCp1251("Первая запись выборки (") + std::to_string(LowRange_) +
+               Utf8ToCp1251(") стоит после последней (") + std::to_string(HighRange_) +
+               Utf8ToCp1251("). Укажите диапазон от меньшего номера к большему.");
+    return {};
+}
+
 void TArchiveParamSelector::ShowFields() {
     Screen_.ShowNumberFields(StepField_, LowField_, HighField_);
 }

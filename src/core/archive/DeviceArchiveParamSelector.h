@@ -59,6 +59,9 @@ public:
     void SetTotalArchSize(int32_t size);
     // Runs the dialog; on confirmation ResultVarList becomes the checked rows' variables.
     bool Execute();
+    // Why the choice cannot be confirmed (an empty archive, a first record after the last);
+    // empty when it can.
+    std::string ConfirmRefusal() const;
 
     void SetStep(int32_t step);
     void SetLowRange(int32_t low);

@@ -128,20 +128,21 @@ bool TZOT::ReadSensorData() {
     return ReadSensorTable(*SensorDataTemplate, SensorDataVarList, -1);
 }
 
-void TZOT::WriteSensorTable(TOPVarList& table) {
+bool TZOT::WriteSensorTable(TOPVarList& table) {
     try {
         if (table.Count() == 0) throw EZOTError();
-        Write(table);
+        return Write(table);
     } catch (const EZOTError&) {
+        return false;
     }
 }
 
-void TZOT::WriteSensorSetup() {
-    WriteSensorTable(*SensorSetupVarList);
+bool TZOT::WriteSensorSetup() {
+    return WriteSensorTable(*SensorSetupVarList);
 }
 
-void TZOT::WriteSensorCoefs() {
-    WriteSensorTable(*SensorCoefVarList);
+bool TZOT::WriteSensorCoefs() {
+    return WriteSensorTable(*SensorCoefVarList);
 }
 
 // ---- Archive ----

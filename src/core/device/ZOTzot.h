@@ -54,12 +54,13 @@ public:
 
     // Sensor tables: each read reads NUMOFSENSORS first (false when that fails; a count that
     // is not an integer throws EConvertError to the caller), rebuilds its table and reads it,
-    // and is true whatever that read gave. Writing an empty table sends nothing.
+    // and is true whatever that read gave. Writing an empty table sends nothing; a write is
+    // true when the unit confirmed every value.
     bool ReadSensorSetup();
     bool ReadSensorCoefs();
     bool ReadSensorData();
-    void WriteSensorSetup();
-    void WriteSensorCoefs();
+    bool WriteSensorSetup();
+    bool WriteSensorCoefs();
     // Whether the last table read that got its count also got every value of the table.
     bool TableReadComplete() const { return tableReadComplete_; }
 
@@ -110,7 +111,7 @@ private:
     // count when sensors is negative) and reads it.
     bool ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>& table,
                          int32_t sensors);
-    void WriteSensorTable(TOPVarList& table);
+    bool WriteSensorTable(TOPVarList& table);
 
     TOpenProtocolDriver* driver_;
     IProgressBar* progressBar_ = nullptr;

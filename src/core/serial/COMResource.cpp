@@ -48,6 +48,16 @@ int32_t CharTimeOf(int32_t rate) {
     return ms < 1.0 ? 1 : static_cast<int32_t>(ms);
 }
 
+std::string RateNumberText(const std::string& rateText) {
+    const size_t blank = rateText.find(' ');
+    return blank == std::string::npos ? std::string() : rateText.substr(0, blank);
+}
+
+bool UsableTransferRate(const std::string& rateText) {
+    int32_t rate = 0;
+    return TryStrToInt(RateNumberText(rateText), rate) && rate > 0;
+}
+
 TComProperties::~TComProperties() {
     Close();
 }
@@ -92,10 +102,7 @@ void TComProperties::Configure() {
     TPortConfig config;
     if (!Handle->GetState(config)) throw ECantOpenPort();
     config.ByteSize = 8;
-    size_t blank = BaudText.find(' ');
-    // The rate is the text before the first blank; without a blank nothing is tried.
-    config.BaudRate =
-        StrToInt(blank == std::string::npos ? std::string() : BaudText.substr(0, blank));
+    config.BaudRate = StrToInt(RateNumberText(BaudText));
     CharTime = CharTimeOf(config.BaudRate);
     if (int parity = IndexOf(kParityCodeTexts, ParityText); parity >= 0)
         config.Parity = static_cast<uint8_t>(parity);

@@ -71,3 +71,8 @@ private:
 // Duration of one 10-bit character in ms at the given rate, rounded half to even, at least 1.
 // Throws EZeroDivide for a rate of 0.
 int32_t CharTimeOf(int32_t rate);
+
+// The number part of a TransferRate text: the text before its first blank, empty without one.
+std::string RateNumberText(const std::string& rateText);
+// Whether opening the port can take the rate text: its number part is an integer above 0.
+bool UsableTransferRate(const std::string& rateText);

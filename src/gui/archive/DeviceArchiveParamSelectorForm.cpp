@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveFileDialogs.h"
 #include "archive/ArchiveTexts.h"
+#include "shell/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -89,7 +90,7 @@ TArchiveParamSelectorForm::TArchiveParamSelectorForm(QWidget* owner)
     connect(ResetBtn, &QPushButton::clicked, this, [this] { Selector_.ResetClick(); });
     connect(LoadBtn, &QPushButton::clicked, this, [this] { Selector_.LoadClick(); });
     connect(SaveBtn, &QPushButton::clicked, this, [this] { Selector_.SaveClick(); });
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkBtn, &QPushButton::clicked, this, &TArchiveParamSelectorForm::Confirm);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     ShowNumberFields(Selector_.StepField(), Selector_.LowRangeField(), Selector_.HighRangeField());
 }
@@ -117,6 +118,10 @@ void TArchiveParamSelectorForm::BuildGrid() {
     VarListGrid->horizontalHeader()->resizeSection(MarkColumn, rowHeight);
     VarListGrid->setFixedSize(360, 12 * rowHeight + 2 * VarListGrid->frameWidth());
     VarListGrid->setMouseTracking(true);
+    VarListGrid->setTabKeyNavigation(false); // Tab goes on to the step and range fields
+    // Whatever moves the cursor, the reference line names the highlighted row.
+    connect(VarListGrid, &QTableWidget::currentCellChanged, this,
+            [this] { ShowCursorReference(); });
     VarListGrid->installEventFilter(this);
     VarListGrid->viewport()->installEventFilter(this);
 }
@@ -188,6 +193,7 @@ bool TArchiveParamSelectorForm::RunModal() {
     }
     if (VarListGrid->rowCount() > 0 && VarListGrid->currentRow() < 0)
         VarListGrid->setCurrentCell(0, 0);
+    ShowCursorReference(); // the rows may be another unit's since the last showing
     VarListGrid->setFocus();
     return exec() == QDialog::Accepted;
 }
@@ -200,6 +206,15 @@ std::string TArchiveParamSelectorForm::AskOpenFileName(const std::string& filter
 std::string TArchiveParamSelectorForm::AskSaveFileName(const std::string& filter,
                                                        const std::string& defaultExt) {
     return ::AskSaveFileName(this, filter, defaultExt);
+}
+
+void TArchiveParamSelectorForm::Confirm() {
+    const std::string refusal = Selector_.ConfirmRefusal();
+    if (!refusal.empty()) {
+        ShowMessage(this, TMsgKind::Warning, FromCp1251(refusal), TMsgButtons::Ok);
+        return;
+    }
+    accept();
 }
 
 void TArchiveParamSelectorForm::ToggleCurrentRow() {

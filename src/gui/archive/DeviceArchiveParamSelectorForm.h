@@ -50,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The confirm button: closes the dialog unless the choice cannot be read, which is said.
+    void Confirm();
     void BuildGrid();
     void BuildSampleGroup();
     void ShowCursorReference();

@@ -81,7 +81,7 @@ void TMainForm::CreateArchiveParamSelector() {
 // acReadArchive: the archive's size and columns, the operator's choice, then the records. A
 // read that ends early (the unit stops answering, or the operator cancels) shows the records
 // read so far as a partial archive and says how many of how many were read; a failed size
-// read leaves the archive on screen as it was.
+// read, and an empty archive, leave the archive on screen as it was.
 void TMainForm::RunReadArchive() {
     FOperationState = osReading;
     FDriver->SetProgressBar(FRecordBar.get());
@@ -92,6 +92,11 @@ void TMainForm::RunReadArchive() {
         const bool info = FDevice->ReadArchiveInfo();
         WaitWindow->hide();
         if (!info) throw EInternalError();
+        // Nothing to choose from and nothing to read: the archive on screen stays.
+        if (FDevice->ArchiveRecordCount() == 0) {
+            ShowMessage(this, TMsgKind::Information, "Архив пуст", TMsgButtons::Ok);
+            throw EUserBreak();
+        }
 
         TArchiveParamSelector& selector = ArchiveParamSelector->Selector();
         selector.SetVarLists(*FDevice->ArchiveVarList, *FDevice->ArchiveReferenceVarList,

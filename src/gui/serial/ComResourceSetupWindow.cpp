@@ -1,7 +1,9 @@
 #include "serial/ComResourceSetupWindow.h"
 
 #include "protocol/Cp1251.h"
+#include "serial/COMResource.h"
 #include "serial/SerialPorts.h"
+#include "shell/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +29,13 @@ std::string ToHolder(const QComboBox* box) {
 
 void ShowText(QComboBox* box, const std::string& text) {
     box->setEditText(FromHolder(text));
+}
+
+// Why OK is refused: a text the port could not be opened with.
+QString RateRefusal(const QString& rate) {
+    return QString("Поле «Скорость обмена»: «%1» не подходит. Нужна скорость в бодах — целое "
+                   "число больше нуля, пробел и «baud», например «9600 baud».")
+        .arg(rate);
 }
 
 constexpr int WindowWidth = 260;
@@ -89,7 +98,7 @@ TComPropertiesWindow::TComPropertiesWindow()
     PermissionLabel->setWordWrap(true);
     PermissionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse); // the command to copy
     PermissionLabel->hide();
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btOK, &QPushButton::clicked, this, &TComPropertiesWindow::Confirm);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     QWidget* const order[] = {PortNumCBox, SpeedCBox,  btOK,           btCancel,      StopBitCBox,
                               ParitetCBox, PeriodCBox, DTRcontrolCBox, RTScontrolCBox};
@@ -109,7 +118,7 @@ QComboBox* TComPropertiesWindow::AddField(const char* name, const QString& label
     box->addItems(items);
     box->setGeometry(left, top, width, 21);
     // Enter in a field confirms the window, as the OK button (the default) does.
-    connect(box->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(box->lineEdit(), &QLineEdit::returnPressed, this, &TComPropertiesWindow::Confirm);
     return box;
 }
 
@@ -133,6 +142,19 @@ bool TComPropertiesWindow::Execute(TComPropertiesDialog& dialog) {
     dialog.DTRControl = ToHolder(DTRcontrolCBox);
     dialog.RTSControl = ToHolder(RTScontrolCBox);
     return true;
+}
+
+// Texts that would leave the port unusable are refused, so that a setting that cannot be used
+// is never saved and the open port is not closed for it; free texts the port can take stay.
+void TComPropertiesWindow::Confirm() {
+    if (!UsableTransferRate(ToHolder(SpeedCBox))) {
+        ShowMessage(this, TMsgKind::Warning, RateRefusal(SpeedCBox->currentText()),
+                    TMsgButtons::Ok);
+        SpeedCBox->setFocus();
+        SpeedCBox->lineEdit()->selectAll();
+        return;
+    }
+    accept();
 }
 
 void TComPropertiesWindow::ShowPortPermission(const TPortPermission& permission) {

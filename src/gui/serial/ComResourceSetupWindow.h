@@ -41,6 +41,8 @@ public:
     QLabel* PermissionLabel;
 
 private:
+    // OK and Enter: accepts the window unless a text cannot be used, which is said.
+    void Confirm();
     QComboBox* AddField(const char* name, const QString& label, int left, int top, int width,
                         const QStringList& items);
 };

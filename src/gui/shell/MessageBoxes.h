@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <QPoint>
+#include <QSize>
+
 class QWidget;
 
 enum class TMsgKind { Warning, Error, Information, Confirmation };
@@ -21,3 +24,7 @@ TMsgAnswer ShowMessage(QWidget* parent, TMsgKind kind, const QString& text, TMsg
 
 // Installs an answerer; nullptr goes back to the standard boxes. Not owned.
 void SetMessageBoxes(IMessageBoxes* boxes);
+
+// Where a standard box of the given frame size goes: centred over its parent's window when that
+// is on screen, otherwise (the main window not shown yet) centred on the screen; kept on it.
+QPoint MessageBoxPosition(const QWidget* parent, const QSize& size);

@@ -9,6 +9,7 @@
 #include "serial/ComResourceSetupWindow.h"
 #include "serial/RS232Channel.h"
 #include "shell/DriverBindings.h"
+#include "shell/LongTextTips.h"
 #include "shell/MessageBoxes.h"
 #include "shell/RadioGroup.h"
 #include "shell/ReadCancel.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -128,6 +130,7 @@ TMainForm::TMainForm(QWidget* parent)
     AboutForm = new TAboutForm(this);
 
     ConnectHandlers();
+    ShowLongTextTips(this);
     ClockTimer = new QTimer(this);
     ClockTimer->setObjectName("ClockTimer");
     connect(ClockTimer, &QTimer::timeout, this, &TMainForm::ClockTimerTimer);
@@ -352,7 +355,14 @@ void TMainForm::RunReadSubPage(int subPage) {
     if (subPage >= 0 && subPage < int(std::size(reads))) RunAction(reads[subPage]);
 }
 
+// A sub-page left with edits not written is shown again when the operator chooses to stay.
 void TMainForm::Page1PageControlChange() {
+    if (Page1PageControl->currentIndex() != FShownSubPage && !MayLeaveSubPage()) {
+        const QSignalBlocker quiet(Page1PageControl);
+        Page1PageControl->setCurrentIndex(FShownSubPage);
+        return;
+    }
+    FShownSubPage = Page1PageControl->currentIndex();
     ShowReadState();
     repaint();
     if (SubPageReadHeldByMonitor()) return;
@@ -477,20 +487,21 @@ void TMainForm::RunGeneralRead(unsigned char action) {
     FOperationState = osIdle;
 }
 
-// acWriteCommon, acWriteNetSettings: only from idle and for a group read completely; the page
-// then shows what was sent. acSyncClock: only from idle, the clock alone.
+// acWriteCommon, acWriteNetSettings: only from idle and for the group on screen, read
+// completely; the page then shows what was sent. acSyncClock: only from idle with "Общее" on
+// screen, the clock alone.
 void TMainForm::RunGeneralWrite(unsigned char action) {
     if (FOperationState != osIdle) return;
     const bool net = action == acWriteNetSettings;
-    if (action != acSyncClock && !GroupWritable(net ? spNet : spCommon)) return;
+    const int subPage = net ? spNet : spCommon;
+    if (action == acSyncClock ? !SubPageOnScreen(spCommon) : !GroupWritable(subPage)) return;
     FOperationState = osWriting;
     WaitWindow->ShowWithMessage(net ? "запись параметров ЗОТ-1С" : "запись общих параметров ЗОТ");
-    if (action == acSyncClock)
-        SyncClock();
-    else if (net)
-        FDevice->WriteNetSettings();
-    else
-        FDevice->WriteCommonParams();
+    // The clock, the only value of "Общее" the operator edits, is replaced by the PC clock.
+    if (action == acSyncClock ? SyncClock()
+        : net                 ? FDevice->WriteNetSettings()
+                              : FDevice->WriteCommonParams())
+        FEdited.at(subPage) = false;
     WaitWindow->hide();
     if (net)
         ShowNetSettings();

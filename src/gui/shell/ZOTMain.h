@@ -96,6 +96,8 @@ public:
     TOpenProtocolDriver* Driver() const { return FDriver.get(); }
     TZOT* Device() const { return FDevice.get(); }
     TGroupRead GroupRead(int subPage) const { return FGroupRead.at(subPage); }
+    // The operator changed values of the sub-page that the unit has not confirmed since.
+    bool EditsNotWritten(int subPage) const { return FEdited.at(subPage); }
 
     // Event handlers named as on the form.
     void Page1PageControlChange();
@@ -196,13 +198,21 @@ private:
     // Runs a read of the sub-page's group with the progress window's cancel armed and keeps
     // what it gave; true from read means that every value of the group was answered.
     void RunGroupRead(int subPage, const std::function<bool()>& read);
-    // A new port or unit number: no group holds values of a complete read from it.
+    // A new port, unit number or access level: no group holds values of a complete read.
     void ForgetGroupReads();
-    // "Записать в прибор" writes only a group read completely and not invalidated since.
+    // The sub-page is the one on screen, and the access level allows it.
+    bool SubPageOnScreen(int subPage) const;
+    // "Записать в прибор" writes only the sub-page on screen, allowed by the access level and
+    // read completely since the last port, unit number or access level change.
     bool GroupWritable(int subPage) const;
+    // An operator's edit of the sub-page's values (changed: a value of the model changed).
+    void NoteEdit(int subPage, bool changed);
+    // Leaving a sub-page drops its edits (the next one is read): the operator is asked first
+    // when some were not written. False: stay.
+    bool MayLeaveSubPage();
     // The write button and the read-state panel for the sub-page shown.
     void ShowReadState();
-    void SyncClock();
+    bool SyncClock();
 
     // Sensor pages and their commands (ZOTMainSensors.cpp).
     void BuildSensorPages();
@@ -256,6 +266,8 @@ private:
     std::unique_ptr<TArchiveReadCancel> FArchiveCancel;
     std::unique_ptr<TReadCancel> FReadCancel; // the one-bar window's "Отменить"
     std::array<TGroupRead, SubPageCount> FGroupRead{};
+    std::array<bool, SubPageCount> FEdited{};
+    int FShownSubPage = spCommon; // the sub-page shown before a change of sub-page
     TOperationState FOperationState = osIdle;
 };
 

@@ -27,7 +27,8 @@ void TMainForm::CreatePasswords() {
 
 // Tabs are hidden, never removed, so page indexes stay and hidden pages keep working. A hidden
 // current page is replaced by the toolkit without a page-change event: a new level reads
-// nothing from the unit, and the write button follows the group of the sub-page now shown.
+// nothing from the unit. It forgets every group read, so nothing is written until the sub-page
+// on screen is read again under it.
 void TMainForm::ApplyPrivilege(const std::string& privilege) {
     const TPrivilegeTabs tabs =
         ParsePrivilege(privilege, PrivilegePageCount, Page1PageControl->count());
@@ -38,7 +39,8 @@ void TMainForm::ApplyPrivilege(const std::string& privilege) {
     for (int i = 0; i < PrivilegePageCount; ++i)
         MainPageControl->setTabVisible(i, tabs.Pages[i]);
     ShowMonitorPage(tabs.SubPages[spCommon]);
-    ShowReadState();
+    FShownSubPage = Page1PageControl->currentIndex();
+    ForgetGroupReads();
 }
 
 void TMainForm::RunAccessLevel() {

@@ -154,12 +154,16 @@ QString Value(TOPVarList& list, int position) {
     return QString::fromStdString(Cp1251ToUtf8(RawValue(list, position)));
 }
 
-void SetRawValue(TOPVarList& list, int position, const std::string& value) {
-    if (TOPVarListItem* item = Item(list, position)) item->Value = value;
+// True when the value changed.
+bool SetRawValue(TOPVarList& list, int position, const std::string& value) {
+    TOPVarListItem* item = Item(list, position);
+    if (!item || item->Value == value) return false;
+    item->Value = value;
+    return true;
 }
 
-void SetValue(TOPVarList& list, int position, const QString& text) {
-    SetRawValue(list, position, Utf8ToCp1251(text.toStdString()));
+bool SetValue(TOPVarList& list, int position, const QString& text) {
+    return SetRawValue(list, position, Utf8ToCp1251(text.toStdString()));
 }
 
 TDeviceDate DeviceDate(const QDate& date) {
@@ -219,13 +223,14 @@ void TMainForm::ShowDeviceClock(const std::string& dateTime) {
 }
 
 // The clock synchronisation: DATETIME alone is sent, with the PC clock the pickers show; the
-// clock the unit answers is what the pickers and the model keep.
-void TMainForm::SyncClock() {
+// clock the unit answers is what the pickers and the model keep. True when the unit took it.
+bool TMainForm::SyncClock() {
     std::string clock =
         FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
-    if (!FDevice->WriteClock(clock)) return;
+    if (!FDevice->WriteClock(clock)) return false;
     SetRawValue(CommonList(), ciDateTime, clock);
     ShowDeviceClock(clock);
+    return true;
 }
 
 // Setting a picker from the program is no edit of the operator.
@@ -260,21 +265,23 @@ void TMainForm::AnyDataChanged(QObject* control) {
                     FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
             value = name == "DevDate" ? ReplaceDatePart(value, DeviceDate(DevDate->date()))
                                       : ReplaceTimePart(value, DeviceTime(DevTime->time()));
-            SetRawValue(list, ciDateTime, value);
+            NoteEdit(spCommon, SetRawValue(list, ciDateTime, value));
         } else if (name == "SynchroBtn") {
             SetPickers(QDate::currentDate(), QTime::currentTime());
             RunAction(acSyncClock);
         } else if (name == "DTEdit") {
-            SetRawValue(NetList(), niDuration,
-                        TrimBlanks(Utf8ToCp1251(DTEdit->text().toStdString())));
+            NoteEdit(spNet, SetRawValue(NetList(), niDuration,
+                                        TrimBlanks(Utf8ToCp1251(DTEdit->text().toStdString()))));
         } else if (name == "NetAddressEdit") {
-            SetValue(NetList(), niAddress, NetAddressEdit->text());
+            NoteEdit(spNet, SetValue(NetList(), niAddress, NetAddressEdit->text()));
         } else if (name == "NetSpeedEdit") {
-            SetValue(NetList(), niBaudRate, NetSpeedEdit->text());
+            NoteEdit(spNet, SetValue(NetList(), niBaudRate, NetSpeedEdit->text()));
         } else if (name == "EthernetMode") {
-            SetRawValue(NetList(), niEthernet, EthernetMode->ItemIndex() == 0 ? "1" : "0");
+            NoteEdit(spNet, SetRawValue(NetList(), niEthernet,
+                                        EthernetMode->ItemIndex() == 0 ? "1" : "0"));
         } else if (name == "SensorGrid" || name == "SensorGridEx" || name == "SensorGridDat") {
-            SensorPages->StoreGridEdits(control, SetupTable(), CoefTable());
+            NoteEdit(name == "SensorGrid" ? spSensors : spSensorCoefs,
+                     SensorPages->StoreGridEdits(control, SetupTable(), CoefTable()));
         }
     } catch (const ESkipChanges&) {
     }

@@ -104,21 +104,26 @@ void TSensorPages::Fill(TSensorGrid& grid, TSensorTable table, int statusPositio
     }
 }
 
-void TSensorPages::StoreGridEdits(const QObject* control, TSensorTable setup, TSensorTable coefs) {
+bool TSensorPages::StoreGridEdits(const QObject* control, TSensorTable setup, TSensorTable coefs) {
     TSensorGrid* grid = control == SensorGrid     ? SensorGrid
                         : control == SensorGridEx ? SensorGridEx
                                                   : nullptr;
     const TSensorTable table = grid == SensorGrid ? setup : coefs;
-    if (!grid || !table.List || !table.Template || table.Template->Count() == 0) return;
+    if (!grid || !table.List || !table.Template || table.Template->Count() == 0) return false;
     const int32_t width = table.Template->Count();
+    bool changed = false;
     for (int row = 1; row < grid->RowCount(); ++row) {
         grid->SetCell(0, row, QString::number(row));
         for (int32_t k = 0; k < width; ++k) {
             if (!grid->IsEditableColumn(k + 1)) continue;
-            if (TOPVarListItem* item = table.List->Locate((row - 1) * width + k))
-                item->Value = ToDevice(grid->Cell(k + 1, row));
+            TOPVarListItem* item = table.List->Locate((row - 1) * width + k);
+            if (!item) continue;
+            const std::string value = ToDevice(grid->Cell(k + 1, row));
+            changed = changed || item->Value != value;
+            item->Value = value;
         }
     }
+    return changed;
 }
 
 void TSensorPages::SensorGridKeyUp(TSensorGrid* grid) {
@@ -207,17 +212,15 @@ void TMainForm::ShowSensorTable(int subPage, TSensorTable table) {
         SensorPages->ShowSensorData(table);
 }
 
-// acWriteSensorSetup, acWriteSensorCoefs: only from idle and for a table read completely; the
-// grid then shows what was sent.
+// acWriteSensorSetup, acWriteSensorCoefs: only from idle and for the table on screen, read
+// completely; the grid then shows what was sent.
 void TMainForm::RunSensorWrite(unsigned char action) {
     const int subPage = action == acWriteSensorSetup ? spSensors : spSensorCoefs;
     if (FOperationState != osIdle || !GroupWritable(subPage)) return;
     FOperationState = osWriting;
     WaitWindow->ShowWithMessage(SensorsWriting);
-    if (action == acWriteSensorSetup)
-        FDevice->WriteSensorSetup();
-    else
-        FDevice->WriteSensorCoefs();
+    if (action == acWriteSensorSetup ? FDevice->WriteSensorSetup() : FDevice->WriteSensorCoefs())
+        FEdited.at(subPage) = false;
     WaitWindow->hide();
     ShowSensorTable(subPage, subPage == spSensors ? SetupTable() : CoefTable());
     FOperationState = osIdle;

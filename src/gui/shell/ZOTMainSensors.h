@@ -40,8 +40,8 @@ public:
 
     // The grid cases of the change tracking: the editable cells of SensorGrid go back into the
     // settings table, those of SensorGridEx into the coefficient table; the measurement grid
-    // and other controls store nothing.
-    void StoreGridEdits(const QObject* grid, TSensorTable setup, TSensorTable coefs);
+    // and other controls store nothing. True when a value of a table changed.
+    bool StoreGridEdits(const QObject* grid, TSensorTable setup, TSensorTable coefs);
 
 signals:
     // A key release in a grid or an edited cell: the change tracking should run for the grid.
