@@ -67,10 +67,10 @@ TEST_F(MainFormTest, PortHeldByAnotherProgramIsNamedInTheWarning) {
     std::string self;
     std::getline(std::ifstream("/proc/self/comm"), self);
     ASSERT_EQ(MessagesShown(), 1);
-    EXPECT_EQ(Boxes.Shown[0].Text,
-              PortUnavailable + "\nПорт " + QString::fromStdString(sim.PortName()) +
-                  " занят: его держит " + QString::fromStdString(self) +
-                  QString(" (pid %1).").arg(getpid()));
+    EXPECT_EQ(Boxes.Shown[0].Text, PortUnavailable + "\nПорт " +
+                                       QString::fromStdString(sim.PortName()) +
+                                       " занят: его держит " + QString::fromStdString(self) +
+                                       QString(" (pid %1).").arg(getpid()));
 }
 
 TEST_F(MainFormTest, StartsWithoutSettingsFileOnTheDefaults) {

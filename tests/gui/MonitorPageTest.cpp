@@ -152,8 +152,9 @@ TEST_F(MonitorPageTest, AnExistingLogIsCheckedBeforePollingStarts) {
         {"another run's header", "TIME,FLOW,RATE\n" + row, false, TMsgKind::Error,
          "Журнал не открыт: в файле другие столбцы («TIME,FLOW,RATE»), чем выбраны для опроса.",
          "TIME,FLOW,RATE\n" + row},
-        {"a row cut by a full disk", "TIME,RATE,TEMPERATURE\n" + row + "2026-12-13T05:29:05+00:00,1.",
-         true, TMsgKind::Information,
+        {"a row cut by a full disk",
+         "TIME,RATE,TEMPERATURE\n" + row + "2026-12-13T05:29:05+00:00,1.", true,
+         TMsgKind::Information,
          "Последняя строка журнала была оборвана (сбой или переполненный диск) и удалена: "
          "«2026-12-13T05:29:05+00:00,1.» (28 байт).",
          "TIME,RATE,TEMPERATURE\n" + row},

@@ -93,7 +93,8 @@ TEST(MonitorCsvLog, AnExistingLogIsAppendedToAndACutLastRowIsRemoved) {
     const Case cases[] = {
         {"whole rows", "TIME,FLOW\n2026-01-01T00:00:00+00:00,4\n",
          "TIME,FLOW\n2026-01-01T00:00:00+00:00,4\n", "", 0},
-        {"row cut by a full disk", "TIME,FLOW\n2026-01-01T00:00:00+00:00,4\n2026-12-13T05:29:05+00:00,11",
+        {"row cut by a full disk",
+         "TIME,FLOW\n2026-01-01T00:00:00+00:00,4\n2026-12-13T05:29:05+00:00,11",
          "TIME,FLOW\n2026-01-01T00:00:00+00:00,4\n", "2026-12-13T05:29:05+00:00,11", 28},
         {"cut row right after the header", "TIME,FLOW\n2026", "TIME,FLOW\n", "2026", 4},
         {"cut row longer than a search step", "TIME,FLOW\n" + longCut, "TIME,FLOW\n",
@@ -130,14 +131,30 @@ TEST(MonitorCsvLog, ALogOfOtherColumnsOrWithoutWritePermissionIsRefusedUntouched
         std::string found; // FoundHeader()
     };
     const Case cases[] = {
-        {"other variables", "TIME,FLOW,RATE\n2026-01-01T00:00:00+00:00,1,2\n",
-         {"RATE", "TEMPERATURE", "STATUS"}, 0644, TLogRefusal::OtherColumns, "TIME,FLOW,RATE"},
-        {"same variables in another order", "TIME,RATE,FLOW\n", {"FLOW", "RATE"}, 0644,
-         TLogRefusal::OtherColumns, "TIME,RATE,FLOW"},
-        {"fewer variables", "TIME,FLOW\n2026-01-01T00:00:00+00:00,1\n", {"FLOW", "RATE"}, 0644,
-         TLogRefusal::OtherColumns, "TIME,FLOW"},
-        {"one line, no log", "a text that is no monitor log", {"FLOW"}, 0644,
-         TLogRefusal::OtherColumns, "a text that is no monitor log"},
+        {"other variables",
+         "TIME,FLOW,RATE\n2026-01-01T00:00:00+00:00,1,2\n",
+         {"RATE", "TEMPERATURE", "STATUS"},
+         0644,
+         TLogRefusal::OtherColumns,
+         "TIME,FLOW,RATE"},
+        {"same variables in another order",
+         "TIME,RATE,FLOW\n",
+         {"FLOW", "RATE"},
+         0644,
+         TLogRefusal::OtherColumns,
+         "TIME,RATE,FLOW"},
+        {"fewer variables",
+         "TIME,FLOW\n2026-01-01T00:00:00+00:00,1\n",
+         {"FLOW", "RATE"},
+         0644,
+         TLogRefusal::OtherColumns,
+         "TIME,FLOW"},
+        {"one line, no log",
+         "a text that is no monitor log",
+         {"FLOW"},
+         0644,
+         TLogRefusal::OtherColumns,
+         "a text that is no monitor log"},
         {"short line, no log", "abc", {"FLOW"}, 0644, TLogRefusal::OtherColumns, "abc"},
         {"no write permission", "TIME,FLOW\n", {"FLOW"}, 0444, TLogRefusal::ReadOnly, ""},
         {"no permission at all", "TIME,FLOW\n2026", {"FLOW"}, 0000, TLogRefusal::ReadOnly, ""},
@@ -152,9 +169,8 @@ TEST(MonitorCsvLog, ALogOfOtherColumnsOrWithoutWritePermissionIsRefusedUntouched
         EXPECT_FALSE(log.IsOpen()) << c.what;
         // Root opens any file, so the mode bits are what refuse it; another user is refused
         // by the open itself.
-        const TLogRefusal refusal = c.refusal == TLogRefusal::ReadOnly && geteuid() != 0
-                                        ? TLogRefusal::System
-                                        : c.refusal;
+        const TLogRefusal refusal =
+            c.refusal == TLogRefusal::ReadOnly && geteuid() != 0 ? TLogRefusal::System : c.refusal;
         EXPECT_EQ(log.Refusal(), refusal) << c.what << ": " << log.Why();
         EXPECT_EQ(log.FoundHeader(), c.found) << c.what;
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);

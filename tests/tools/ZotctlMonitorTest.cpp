@@ -150,17 +150,28 @@ TEST_F(ZotctlMonitor, AnExistingLogIsCheckedBeforeRowsGoIntoIt) {
         std::string kept; // the file after the run starts with this
     };
     const Case cases[] = {
-        {"another run's header", "TIME,FLOW,RATE\n" + row, {"RATE", "TEMPERATURE", "STATUS"},
-         0644, 1,
+        {"another run's header",
+         "TIME,FLOW,RATE\n" + row,
+         {"RATE", "TEMPERATURE", "STATUS"},
+         0644,
+         1,
          "zotctl: cannot write @: its columns are TIME,FLOW,RATE, not this run's "
          "TIME,RATE,TEMPERATURE,STATUS",
          "TIME,FLOW,RATE\n" + row},
-        {"a row cut by a full disk", "TIME,FLOW\n" + row + "2026-12-13T05:29:05+00:00,11",
-         {"FLOW"}, 0644, 0,
+        {"a row cut by a full disk",
+         "TIME,FLOW\n" + row + "2026-12-13T05:29:05+00:00,11",
+         {"FLOW"},
+         0644,
+         0,
          "zotctl: @ ended in a row cut short, removed (28 bytes: 2026-12-13T05:29:05+00:00,11)",
          "TIME,FLOW\n" + row},
-        {"no write permission", "TIME,FLOW\n" + row, {"FLOW"}, 0444, 1,
-         "zotctl: cannot write @: the file is read-only", "TIME,FLOW\n" + row},
+        {"no write permission",
+         "TIME,FLOW\n" + row,
+         {"FLOW"},
+         0444,
+         1,
+         "zotctl: cannot write @: the file is read-only",
+         "TIME,FLOW\n" + row},
     };
     for (const Case& c : cases) {
         TempDir dir;

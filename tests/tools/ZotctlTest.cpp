@@ -207,8 +207,8 @@ TEST_F(ZotctlOnSim, BusyPortNamesTheProgramHoldingIt) {
     auto held = TSerialPort::Open(sim->PortName());
     ASSERT_NE(held, nullptr);
     ExpectOneLineFailure(Ctl({"read", "net"}), 1,
-                         "cannot open the port " + sim->PortName() + ": port busy: " +
-                             sim->PortName() + " is held by " + self + " (pid " +
+                         "cannot open the port " + sim->PortName() +
+                             ": port busy: " + sim->PortName() + " is held by " + self + " (pid " +
                              std::to_string(getpid()) + ")\n");
     held.reset();
     const Outcome o = Ctl({"read", "net"});
@@ -362,7 +362,8 @@ Outcome PortsWithDevices(const Texts& entries) {
     const char* program = std::getenv("ZOTCTL");
     const pid_t pid = fork();
     if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") != 0)
             _exit(126);
         for (const std::string& entry : entries) {
@@ -397,7 +398,8 @@ TEST(Zotctl, PortsWithNoneFoundSaysSoOnStandardError) {
     for (const Case& c : cases) {
         const Outcome o = PortsWithDevices(c.entries);
         if (o.status == 126)
-            GTEST_SKIP() << "needs a mount namespace of its own (root) to give zotctl an empty /dev";
+            GTEST_SKIP()
+                << "needs a mount namespace of its own (root) to give zotctl an empty /dev";
         EXPECT_EQ(o.status, 0) << c.what;
         EXPECT_EQ(o.out, c.out) << c.what;
         EXPECT_EQ(o.err, c.err) << c.what;

@@ -97,8 +97,8 @@ const std::string& Zotctl() {
         GTEST_SKIP() << "needs to run as root on a system with the user nobody, to run zotctl "    \
                         "as an ordinary user";                                                     \
     if (!EveryoneMayEnter(Zotctl()))                                                               \
-    GTEST_SKIP() << "the scratch folder of " << Zotctl()                                          \
-                 << " lies under a folder that other users may not enter; set TMPDIR to one "     \
+    GTEST_SKIP() << "the scratch folder of " << Zotctl()                                           \
+                 << " lies under a folder that other users may not enter; set TMPDIR to one "      \
                     "they may"
 
 struct PermissionCase {

@@ -115,6 +115,21 @@ bool TMonitorCsvLog::ReadAt(long long offset, size_t count, std::string& bytes) 
     return true;
 }
 
+bool TMonitorCsvLog::WholeLinesEnd(long long floor, long long& end) {
+    std::string chunk;
+    while (end > floor) {
+        const long long from = std::max(end - kChunk, floor);
+        if (!ReadAt(from, static_cast<size_t>(end - from), chunk)) return false;
+        const size_t at = chunk.rfind('\n');
+        if (at != std::string::npos) {
+            end = from + static_cast<long long>(at) + 1;
+            return true;
+        }
+        end = from;
+    }
+    return true;
+}
+
 bool TMonitorCsvLog::CutTornRow(long long size, long long keep) {
     std::string torn;
     if (!ReadAt(keep, static_cast<size_t>(std::min<long long>(size - keep, kShownBytes)), torn) ||
@@ -160,8 +175,8 @@ bool TMonitorCsvLog::Open(const std::string& fileName, const std::vector<std::st
         // else is not this run's log.
         if (size >= static_cast<long long>(header.size()) || !header.starts_with(head)) {
             foundHeader_ = head.substr(0, kShownBytes);
-            return Refuse(TLogRefusal::OtherColumns,
-                          "it does not begin with this run's header " + header.substr(0, header.size() - 1));
+            return Refuse(TLogRefusal::OtherColumns, "it does not begin with this run's header " +
+                                                         header.substr(0, header.size() - 1));
         }
         if (!CutTornRow(size, 0)) return failed();
         writeHeader = true;
@@ -178,17 +193,7 @@ bool TMonitorCsvLog::Open(const std::string& fileName, const std::vector<std::st
         // A last line without its end is a row cut short: everything after the last line end
         // goes.
         long long keep = size;
-        std::string chunk;
-        while (keep > static_cast<long long>(headerEnd) + 1) {
-            const long long from = std::max<long long>(keep - kChunk, headerEnd + 1);
-            if (!ReadAt(from, static_cast<size_t>(keep - from), chunk)) return failed();
-            const size_t at = chunk.rfind('\n');
-            if (at != std::string::npos) {
-                keep = from + static_cast<long long>(at) + 1;
-                break;
-            }
-            keep = from;
-        }
+        if (!WholeLinesEnd(static_cast<long long>(headerEnd) + 1, keep)) return failed();
         if (keep < size && !CutTornRow(size, keep)) return failed();
     }
     if (writeHeader && !WriteAll(header)) {

@@ -59,6 +59,10 @@ private:
     bool Fail();
     bool Refuse(TLogRefusal refusal, const std::string& why);
     bool ReadAt(long long offset, size_t count, std::string& bytes);
+    // Moves end (the file's size) back to just after the last line end at or after floor
+    // (floor itself when there is none); false on a read error.
+    bool WholeLinesEnd(long long floor, long long& end);
+    // Cuts the file of size bytes to keep, remembering what went.
     bool CutTornRow(long long size, long long keep);
 
     int fd_ = -1;

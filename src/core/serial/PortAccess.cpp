@@ -1,8 +1,7 @@
 #include "serial/PortAccess.h"
 
 std::string PortPermissionAdvice(const TPortPermission& p) {
-    if (p.Busy && !p.Holders.empty())
-        return "port busy: " + p.Device + " is held by " + p.Holders;
+    if (p.Busy && !p.Holders.empty()) return "port busy: " + p.Device + " is held by " + p.Holders;
     if (p.Busy)
         return "port busy: " + p.Device +
                " is in exclusive use, but no program holding it was found; a pseudo-terminal "

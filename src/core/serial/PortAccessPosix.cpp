@@ -76,8 +76,8 @@ std::string Holders(const std::string& device) {
     for (const long pid : pids) {
         std::string name;
         std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
-        holders += (holders.empty() ? "" : ", ") + (name.empty() ? "a program" : name) +
-                   " (pid " + std::to_string(pid) + ")";
+        holders += (holders.empty() ? "" : ", ") + (name.empty() ? "a program" : name) + " (pid " +
+                   std::to_string(pid) + ")";
     }
     return holders;
 }

@@ -80,8 +80,8 @@ int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& word
     if (log.TornBytes() > 0) {
         const std::string torn =
             encoding == TLogCodePage::Cp1251 ? Cp1251ToUtf8(log.TornRow()) : log.TornRow();
-        std::cerr << "zotctl: " << out << " ended in a row cut short, removed ("
-                  << log.TornBytes() << " bytes: " << torn
+        std::cerr << "zotctl: " << out << " ended in a row cut short, removed (" << log.TornBytes()
+                  << " bytes: " << torn
                   << (log.TornBytes() > static_cast<long long>(log.TornRow().size()) ? "..." : "")
                   << ")" << std::endl;
     }
