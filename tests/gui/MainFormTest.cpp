@@ -4,6 +4,7 @@
 #include "device/ZOTzot.h"
 #include "protocol/Cp1251.h"
 #include "serial/RS232Channel.h"
+#include "serial/SerialPort.h"
 #include "shell/RadioGroup.h"
 #include "shell/TransferWaitWindow2.h"
 #include "shell/ZOTAbout.h"
@@ -22,8 +23,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +56,22 @@ TEST_F(MainFormTest, MissingPortWarnsOnceThenReadsFailQuietly) {
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(Form->OperationState(), osIdle);
     EXPECT_FALSE(WaitWindow->isVisible());
+}
+
+// A port another program holds: the warning names it (here the test itself holds the port).
+TEST_F(MainFormTest, PortHeldByAnotherProgramIsNamedInTheWarning) {
+    SimProcess sim({"--delay-ms", "0"});
+    auto held = TSerialPort::Open(sim.PortName());
+    ASSERT_NE(held, nullptr);
+    Dir.WriteSettings(sim.PortName());
+    Start();
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_EQ(Boxes.Shown[0].Text, PortUnavailable + "\nПорт " +
+                                       QString::fromStdString(sim.PortName()) +
+                                       " занят: его держит " + QString::fromStdString(self) +
+                                       QString(" (pid %1).").arg(getpid()));
 }
 
 TEST_F(MainFormTest, StartsWithoutSettingsFileOnTheDefaults) {

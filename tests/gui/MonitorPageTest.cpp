@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -131,6 +132,53 @@ TEST_F(MonitorPageTest, SamplesGoToThePlotTheValuesAndTheLog) {
     ASSERT_EQ(text.rfind("TIME,FLOW,STATUS,S001_VALUE\n", 0), 0u) << text;
     EXPECT_EQ(LineCount(text), 1 + Samples()) << text;
     EXPECT_NE(text.find(",12.5,1,"), std::string::npos) << text;
+}
+
+// An existing log: another run's header is refused before polling starts, the file untouched;
+// a cut last row is removed and the operator told what it held. In Russian both.
+TEST_F(MonitorPageTest, AnExistingLogIsCheckedBeforePollingStarts) {
+    StartOn({"--delay-ms", "0"});
+    Watch({"RATE", "TEMPERATURE"});
+    const std::string row = "2026-12-13T05:28:05+00:00,1.05,21.5\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        bool runs;
+        TMsgKind kind;
+        QString says;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"another run's header", "TIME,FLOW,RATE\n" + row, false, TMsgKind::Error,
+         "Журнал не открыт: в файле другие столбцы («TIME,FLOW,RATE»), чем выбраны для опроса.",
+         "TIME,FLOW,RATE\n" + row},
+        {"a row cut by a full disk",
+         "TIME,RATE,TEMPERATURE\n" + row + "2026-12-13T05:29:05+00:00,1.", true,
+         TMsgKind::Information,
+         "Последняя строка журнала была оборвана (сбой или переполненный диск) и удалена: "
+         "«2026-12-13T05:29:05+00:00,1.» (28 байт).",
+         "TIME,RATE,TEMPERATURE\n" + row},
+    };
+    for (const Case& c : cases) {
+        const std::string log = LogDir.filePath("existing.csv").toStdString();
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << c.before;
+        Page().LogFile->setText(QString::fromStdString(log));
+        Boxes.Shown.clear();
+        Page().StartButton->click();
+        ASSERT_EQ(MessagesShown(), 1) << c.what;
+        EXPECT_EQ(Boxes.Shown[0].Kind, c.kind) << c.what;
+        EXPECT_TRUE(Boxes.Shown[0].Text.startsWith(c.says)) << Boxes.Shown[0].Text.toStdString();
+        EXPECT_EQ(Page().Running(), c.runs) << c.what;
+        if (c.runs) {
+            ASSERT_TRUE(WaitForSamples(1)) << c.what;
+            StopAndWait();
+        }
+        const std::string text = ReadText(log);
+        EXPECT_EQ(text.substr(0, c.kept.size()), c.kept) << c.what;
+        EXPECT_EQ(LineCount(text), LineCount(c.kept) + (c.runs ? Samples() : 0)) << text;
+        std::remove(log.c_str());
+    }
+    Boxes.Shown.clear();
 }
 
 TEST_F(MonitorPageTest, AFaultIsAGapAndPollingGoesOn) {

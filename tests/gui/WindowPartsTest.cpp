@@ -281,21 +281,28 @@ TEST_F(PortSettingsWindow, EnterActsOnTheFocusedButton) {
 }
 
 // A port refused for want of the right to it: the window says which group to join and how,
-// below its buttons, until an open succeeds.
+// below its buttons, until an open succeeds; a port another program holds: which one.
 TEST_F(PortSettingsWindow, TellsWhichGroupToJoinWhenThePortWasRefused) {
     const struct {
         TPortPermission permission;
         QString text;
     } cases[] = {
-        {{true, "/dev/ttyUSB0", "dialout", true, "op"},
+        {{true, "/dev/ttyUSB0", "dialout", true, "op", false, ""},
          "Нет прав на порт /dev/ttyUSB0. Пользователь должен состоять в группе «dialout», "
          "владеющей устройством: sudo usermod -aG dialout op, затем выйти из системы и войти "
          "снова."},
-        {{true, "/dev/ttyS0", "root", false, "op"},
+        {{true, "/dev/ttyS0", "root", false, "op", false, ""},
          "Нет прав на порт /dev/ttyS0, и группе «root» устройство тоже закрыто. Пользователь "
          "должен состоять в группе, владеющей устройством (в Debian — «dialout»): администратор "
          "отдаёт устройство этой группе и добавляет пользователя: sudo usermod -aG dialout op, "
          "затем выйти из системы и войти снова."},
+        {{false, "/dev/ttyUSB0", "", false, "", true, "zotctl (pid 4321)"},
+         "Порт /dev/ttyUSB0 занят: его держит zotctl (pid 4321)."},
+        {{false, "/dev/pts/3", "", false, "", true, ""},
+         "Порт /dev/pts/3 занят, но держащая его программа не найдена. Псевдотерминал остаётся "
+         "занятым после аварийно завершённой программы, пока не закрыта создавшая его "
+         "программа: перезапустите её или откройте порт один раз от имени root (sudo zotctl "
+         "--port /dev/pts/3 read common)."},
     };
     const QSize plain = Window.size();
     auto* label = Window.findChild<QLabel*>("PermissionLabel");

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +133,70 @@ TEST_F(ZotctlMonitor, CtrlCEndsAfterTheSampleInFlightWithTheFileComplete) {
     ASSERT_GE(lines.size(), 3u) << o.out;
     EXPECT_EQ(CheckRows(Texts(lines.begin() + 1, lines.end()), 6), 0);
     EXPECT_EQ(ReadText(dir / "log.csv"), o.out);
+}
+
+// An existing log: appended to under its own header only, a cut last row removed and said on
+// standard error, a file without write permission refused (root too).
+TEST_F(ZotctlMonitor, AnExistingLogIsCheckedBeforeRowsGoIntoIt) {
+    Start({});
+    const std::string row = "2026-12-13T05:28:05+00:00,119.73\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        Texts names;
+        mode_t mode;
+        int status;
+        std::string err;  // a line on standard error, in part
+        std::string kept; // the file after the run starts with this
+    };
+    const Case cases[] = {
+        {"another run's header",
+         "TIME,FLOW,RATE\n" + row,
+         {"RATE", "TEMPERATURE", "STATUS"},
+         0644,
+         1,
+         "zotctl: cannot write @: its columns are TIME,FLOW,RATE, not this run's "
+         "TIME,RATE,TEMPERATURE,STATUS",
+         "TIME,FLOW,RATE\n" + row},
+        {"a row cut by a full disk",
+         "TIME,FLOW\n" + row + "2026-12-13T05:29:05+00:00,11",
+         {"FLOW"},
+         0644,
+         0,
+         "zotctl: @ ended in a row cut short, removed (28 bytes: 2026-12-13T05:29:05+00:00,11)",
+         "TIME,FLOW\n" + row},
+        {"no write permission",
+         "TIME,FLOW\n" + row,
+         {"FLOW"},
+         0444,
+         1,
+         "zotctl: cannot write @: the file is read-only",
+         "TIME,FLOW\n" + row},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string log = dir / "G.csv";
+        std::ofstream(log, std::ios::binary) << c.before;
+        chmod(log.c_str(), c.mode);
+        Texts args = {"--period", "1", "--count", "1", "--out", log};
+        args.insert(args.end(), c.names.begin(), c.names.end());
+        const Outcome o = RunCtl(On(args));
+        std::string err = c.err;
+        // Another user than root is refused by the open itself, with the system's words.
+        if (c.mode == 0444 && geteuid() != 0) err = "zotctl: cannot write @: ";
+        err.replace(err.find('@'), 1, log);
+        EXPECT_EQ(o.status, c.status) << c.what << o.err;
+        ASSERT_EQ(Lines(o.err).size(), 1u) << c.what << o.err;
+        EXPECT_EQ(o.err.rfind(err, 0), 0u) << c.what << o.err;
+        const std::string after = ReadText(log);
+        EXPECT_EQ(after.substr(0, c.kept.size()), c.kept) << c.what;
+        // A run that went ahead added its one row, under the header it checked.
+        EXPECT_EQ(Lines(after).size(), Lines(c.kept).size() + (c.status == 0 ? 1 : 0))
+            << c.what << after;
+        if (c.status == 0) {
+            EXPECT_EQ(CheckRows({Lines(after).back()}, 1), 0) << after;
+        }
+    }
 }
 
 TEST(ZotctlMonitorUsage, BadArgumentsAreRefusedBeforeAnythingIsSent) {

@@ -4,6 +4,7 @@
 #include "protocol/Cp1251.h"
 #include "serial/ComResourceSetup.h"
 #include "serial/PreDefault.h"
+#include "serial/SerialPort.h"
 #include "serial/SerialPorts.h"
 
 #include "CtlRun.h"
@@ -19,6 +20,10 @@
 #include <iterator>
 #include <pty.h>
 #include <regex>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +163,58 @@ TEST_F(ZotctlOnSim, ArchiveToDafAndToCsv) {
     EXPECT_EQ(ReadText(dir / "b.csv"), ReadText(dir / "a.CSV"));
 }
 
+// A unit with no records: no record is asked for, and the file holds the columns alone.
+TEST_F(ZotctlOnSim, EmptyArchiveGivesAFileOfTheColumnsAlone) {
+    Start({"--sensors", "1", "--records", "0"});
+    TempDir dir;
+    struct Case {
+        Texts range;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{}, "e.daf"},
+        {{"--from", "3", "--to", "7"}, "r.daf"},
+        {{}, "e.csv"},
+    };
+    for (const Case& c : cases) {
+        Texts args = {"archive", "--columns", "DATETIME,FLOW", "--out", dir / c.file};
+        args.insert(args.end(), c.range.begin(), c.range.end());
+        const Outcome o = Ctl(args);
+        ASSERT_EQ(o.status, 0) << c.file << o.err;
+        EXPECT_EQ(o.out, "0 records of 2 columns written to " + dir / c.file + "\n");
+        EXPECT_EQ(o.err, "");
+        if (IsCsv(c.file)) {
+            EXPECT_EQ(ReadText(dir / c.file), "DATETIME,FLOW\r\n");
+            continue;
+        }
+        TDeviceArchive archive;
+        ASSERT_TRUE(archive.LoadFromFile(dir / c.file)) << c.file;
+        EXPECT_EQ(archive.Count(), 0) << c.file;
+        Texts columns;
+        for (const TOPVarListItem& item : archive.TitleVarList()->Items())
+            columns.push_back(item.Name);
+        EXPECT_EQ(columns, (Texts{"DATETIME", "FLOW"})) << c.file;
+        EXPECT_EQ(archive.ReferenceVarList()->Count(), 2) << c.file;
+    }
+    EXPECT_EQ(sim->Log().find("A0"), std::string::npos) << sim->Log();
+}
+
+// A port another program holds is refused with its holder named; once let go it opens.
+TEST_F(ZotctlOnSim, BusyPortNamesTheProgramHoldingIt) {
+    Start({});
+    std::string self;
+    std::getline(std::ifstream("/proc/self/comm"), self);
+    auto held = TSerialPort::Open(sim->PortName());
+    ASSERT_NE(held, nullptr);
+    ExpectOneLineFailure(Ctl({"read", "net"}), 1,
+                         "cannot open the port " + sim->PortName() +
+                             ": port busy: " + sim->PortName() + " is held by " + self + " (pid " +
+                             std::to_string(getpid()) + ")\n");
+    held.reset();
+    const Outcome o = Ctl({"read", "net"});
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
 TEST_F(ZotctlOnSim, ArchiveWithoutColumnsReadsEveryColumn) {
     Start({"--sensors", "2", "--records", "3"});
     TempDir dir;
@@ -291,9 +348,62 @@ TEST(Zotctl, PortThatDoesNotExist) {
 
 TEST(Zotctl, PortsListsThePortsPresent) {
     const Outcome o = RunCtl({"ports"});
+    const Texts ports = ListSerialPorts();
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(Lines(o.out), ListSerialPorts());
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Lines(o.out), ports);
+    EXPECT_EQ(o.err, ports.empty() ? "zotctl: no serial ports found\n" : "");
+}
+
+// zotctl ports in a mount namespace of its own whose /dev holds only the entries given
+// (character devices, or regular files when the name ends in ".file").
+Outcome PortsWithDevices(const Texts& entries) {
+    TempDir dir;
+    const std::string out = dir / "out", err = dir / "err";
+    const char* program = std::getenv("ZOTCTL");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") != 0)
+            _exit(126);
+        for (const std::string& entry : entries) {
+            const std::string path = "/dev/" + entry;
+            const bool file = entry.ends_with(".file");
+            if (file ? creat(path.substr(0, path.size() - 5).c_str(), 0644) < 0
+                     : mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                _exit(126);
+        }
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        execl(program, program, "ports", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+}
+
+TEST(Zotctl, PortsWithNoneFoundSaysSoOnStandardError) {
+    struct Case {
+        const char* what;
+        Texts entries;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"no devices", {}, "", "zotctl: no serial ports found\n"},
+        {"no serial devices", {"null", "tty0"}, "", "zotctl: no serial ports found\n"},
+        {"a file named as a port", {"ttyS0.file"}, "", "zotctl: no serial ports found\n"},
+        {"two ports", {"ttyUSB0", "ttyS1", "null"}, "/dev/ttyS1\n/dev/ttyUSB0\n", ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = PortsWithDevices(c.entries);
+        if (o.status == 126)
+            GTEST_SKIP()
+                << "needs a mount namespace of its own (root) to give zotctl an empty /dev";
+        EXPECT_EQ(o.status, 0) << c.what;
+        EXPECT_EQ(o.out, c.out) << c.what;
+        EXPECT_EQ(o.err, c.err) << c.what;
+    }
 }
 
 TEST(Zotctl, BadArguments) {
@@ -331,6 +441,10 @@ TEST(Zotctl, BadArguments) {
         {{"archive", "--step", "two", "--out", "a.daf"}, "'two' is not a whole number"},
         {{"archive", "--step", "0", "--out", "a.daf"}, "--step: the step is a whole number from 1"},
         {{"archive", "--step=-2", "--out", "a.daf"}, "--step: the step is a whole number from 1"},
+        {{"archive", "--from", "10", "--to", "5", "--out", "a.daf"},
+         "--from 10 --to 5: the range ends before it starts"},
+        {{"archive", "--to", "0", "--out", "a.daf"},
+         "--from 1 --to 0: the range ends before it starts"},
         {{"convert", "a.daf"}, "IN.daf OUT.csv"},
         {{"convert", "a.daf", "b.txt"}, "IN.daf OUT.csv"},
         {{"convert", dir / "missing.daf", "b.csv"}, "cannot read the archive file"},

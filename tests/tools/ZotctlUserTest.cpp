@@ -1,6 +1,8 @@
-// zotctl run as an ordinary user: a port without the right to it names the group to join; an
-// installed copy (a folder the user may not write) takes the user's own port settings file.
+// zotctl run as an ordinary user: a port without the right to it names the group to join; a
+// pseudo-terminal left in exclusive use by a killed program says so; an installed copy (a
+// folder the user may not write) takes the user's own port settings file.
 
+#include "SimProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +10,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,15 +70,36 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
 }
 
-std::string Zotctl() {
-    return std::getenv("ZOTCTL");
+// Whether every user may pass through each folder on the way to path.
+bool EveryoneMayEnter(const fs::path& path) {
+    for (fs::path p = path; p != p.parent_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    }
+    return true;
+}
+
+// The build's zotctl copied into a scratch folder every user may enter: the clone may lie
+// under a folder only its owner may enter (a home folder, mktemp -d), where nobody could not
+// run it. zotctl links the project's code statically, so the copy runs on its own.
+const std::string& Zotctl() {
+    static const TempDir dir(0755);
+    static const std::string copy = [] {
+        fs::copy_file(std::getenv("ZOTCTL"), dir / "zotctl");
+        return dir / "zotctl";
+    }();
+    return copy;
 }
 
 // The checks need another user than root: root opens any file whatever its mode.
 #define REQUIRE_ROOT_AND_NOBODY()                                                                  \
     if (geteuid() != 0 || !getpwnam("nobody"))                                                     \
-    GTEST_SKIP() << "needs to run as root on a system with the user nobody, to run zotctl as "     \
-                    "an ordinary user"
+        GTEST_SKIP() << "needs to run as root on a system with the user nobody, to run zotctl "    \
+                        "as an ordinary user";                                                     \
+    if (!EveryoneMayEnter(Zotctl()))                                                               \
+    GTEST_SKIP() << "the scratch folder of " << Zotctl()                                           \
+                 << " lies under a folder that other users may not enter; set TMPDIR to one "      \
+                    "they may"
 
 struct PermissionCase {
     const char* what;
@@ -161,6 +186,78 @@ TEST(ZotctlAsUser, InstalledCopyReadsTheUsersSettingsFileWhenThereIsOne) {
         EXPECT_EQ(o.status, 1) << c.what;
         EXPECT_EQ(o.err, "zotctl: cannot open the port " + (dir / c.portUsed) + "\n") << c.what;
     }
+}
+
+// A program that opens the device for exclusive use, as the serial port does, and is killed
+// (kill -9) while it holds it.
+void HoldExclusiveAndDie(const std::string& device) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || ioctl(fd, TIOCEXCL) != 0) _exit(1);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the holder did not open " << device;
+    close(ready[0]);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+}
+
+const std::string kLeftExclusive =
+    " is in exclusive use, but no program holding it was found; a pseudo-terminal stays so "
+    "after a program holding it was killed, until the program that made it closes it: restart "
+    "that program, or open the port once as root (sudo zotctl --port @ read common), which "
+    "ends the exclusive use as it closes the port\n";
+
+// The kernel keeps a pseudo-terminal in exclusive use after its holder was killed: an ordinary
+// user is refused with the reason and the way out, and the way out works.
+TEST(ZotctlAsUser, PseudoTerminalLeftInExclusiveUseIsExplained) {
+    REQUIRE_ROOT_AND_NOBODY();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string device = ptsname(master);
+    ASSERT_EQ(chmod(device.c_str(), 0666), 0);
+    HoldExclusiveAndDie(device);
+
+    const Outcome refused = RunProgram(Zotctl(), {"--port", device, "read", "net"}, {true, {}});
+    std::string reason = kLeftExclusive;
+    reason.replace(reason.find('@'), 1, device);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "zotctl: cannot open the port " + device + ": port busy: " + device + reason);
+    // Root gets in, and closing the port ends the exclusive use; no unit answers here.
+    const Outcome root = RunProgram(Zotctl(), {"--port", device, "read", "net"}, {});
+    EXPECT_NE(root.err.find("no valid answer"), std::string::npos) << root.err;
+    const Outcome after = RunProgram(Zotctl(), {"--port", device, "read", "net"}, {true, {}});
+    EXPECT_NE(after.err.find("no valid answer"), std::string::npos) << after.err;
+    close(master);
+}
+
+// zotsim ends the exclusive use its killed client left, as a real port's ends at its last
+// close: the next client of any user gets in.
+TEST(ZotctlAsUser, SimulatorLetsTheNextUserInAfterItsClientWasKilled) {
+    REQUIRE_ROOT_AND_NOBODY();
+    SimProcess sim({"--delay-ms", "0"});
+    const std::string device = fs::canonical(sim.PortName()).string();
+    ASSERT_EQ(chmod(device.c_str(), 0666), 0);
+    HoldExclusiveAndDie(device);
+    // The simulator learns of the close a moment later.
+    Outcome o;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        o = RunProgram(Zotctl(), {"--port", device, "read", "net"}, {true, {}});
+        if (o.err.find("port busy") == std::string::npos) break;
+        usleep(100000);
+    }
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("NETADDRESS="), std::string::npos) << o.out;
 }
 
 TEST(ToolVersions, ZotctlAndZotsimPrintTheProjectVersion) {

@@ -8,3 +8,5 @@
 int OpenLogFile(const std::string& name);
 // Hands what was written to the disk; false with errno set.
 bool FlushLogFile(int fd);
+// Cuts the file to its first size bytes; false with errno set.
+bool TruncateLogFile(int fd, long long size);

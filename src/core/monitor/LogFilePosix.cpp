@@ -10,3 +10,7 @@ int OpenLogFile(const std::string& name) {
 bool FlushLogFile(int fd) {
     return ::fdatasync(fd) == 0;
 }
+
+bool TruncateLogFile(int fd, long long size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}

@@ -1,5 +1,6 @@
 #include "monitor/LogFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -11,4 +12,10 @@ int OpenLogFile(const std::string& name) {
 
 bool FlushLogFile(int fd) {
     return ::_commit(fd) == 0;
+}
+
+bool TruncateLogFile(int fd, long long size) {
+    const errno_t error = ::_chsize_s(fd, size);
+    if (error != 0) errno = error;
+    return error == 0;
 }

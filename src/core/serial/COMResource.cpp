@@ -5,6 +5,7 @@
 #include "serial/PreDefault.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -96,7 +97,7 @@ void TComProperties::Configure() {
     Permission = {};
     Handle = TSerialPort::Open(PortName);
     if (!Handle) {
-        Permission = PortPermission(PortName);
+        Permission = PortPermission(PortName, errno);
         throw ECantOpenPort();
     }
     TPortConfig config;

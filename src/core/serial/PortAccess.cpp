@@ -1,6 +1,14 @@
 #include "serial/PortAccess.h"
 
 std::string PortPermissionAdvice(const TPortPermission& p) {
+    if (p.Busy && !p.Holders.empty()) return "port busy: " + p.Device + " is held by " + p.Holders;
+    if (p.Busy)
+        return "port busy: " + p.Device +
+               " is in exclusive use, but no program holding it was found; a pseudo-terminal "
+               "stays so after a program holding it was killed, until the program that made it "
+               "closes it: restart that program, or open the port once as root (sudo zotctl "
+               "--port " +
+               p.Device + " read common), which ends the exclusive use as it closes the port";
     if (!p.Denied) return std::string();
     const std::string denied =
         "permission denied: user " + p.User + " may not read and write " + p.Device + "; ";

@@ -34,7 +34,8 @@ enum class TLineCommand { SetDTR, ClrDTR, SetRTS, ClrRTS };
 
 class TSerialPort {
 public:
-    // Opens the port exclusively; nullptr when it cannot be opened or is held by another.
+    // Opens the port exclusively; nullptr with errno set when it cannot be opened (EBUSY when
+    // another program holds it; not set on Windows).
     static std::unique_ptr<TSerialPort> Open(const std::string& name);
     // The device a port name stands for: "COMn" is the n-th serial device, a name containing
     // "/" is a path as it stands, any other name is looked up in the device folder.

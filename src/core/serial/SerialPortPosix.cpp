@@ -267,7 +267,9 @@ std::unique_ptr<TSerialPort> TSerialPort::Open(const std::string& name) {
     // The lock keeps out every other opener, root included; TIOCEXCL also keeps out programs
     // that do not lock.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
         close(fd);
+        errno = error;
         return nullptr;
     }
     return std::make_unique<TPosixSerialPort>(fd);

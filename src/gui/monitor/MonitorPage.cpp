@@ -42,6 +42,32 @@ QString ValueText(const std::string& name, const std::optional<std::string>& val
     return QString::fromStdString(text);
 }
 
+// Why the log was not opened, in Russian where the reason is the log's own.
+QString LogRefusalText(const TMonitorCsvLog& log) {
+    switch (log.Refusal()) {
+    case TLogRefusal::NotAFile:
+        return "это не обычный файл.";
+    case TLogRefusal::ReadOnly:
+        return "файл только для чтения (нет права на запись).";
+    case TLogRefusal::OtherColumns:
+        return QString("в файле другие столбцы («%1»), чем выбраны для опроса. Строки попали бы "
+                       "не в свои столбцы: выберите другой файл или те же переменные.")
+            .arg(QString::fromLocal8Bit(log.FoundHeader().c_str()));
+    default:
+        return QString::fromLocal8Bit(log.Why().c_str());
+    }
+}
+
+// The cut last row the log removed when it was opened.
+QString LogTornRowText(const TMonitorCsvLog& log, TLogCodePage codePage) {
+    const std::string row =
+        codePage == TLogCodePage::Cp1251 ? Cp1251ToUtf8(log.TornRow()) : log.TornRow();
+    return QString("Последняя строка журнала была оборвана (сбой или переполненный диск) и "
+                   "удалена: «%1» (%2 байт).")
+        .arg(QString::fromStdString(row))
+        .arg(log.TornBytes());
+}
+
 } // namespace
 
 TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
@@ -180,11 +206,13 @@ void TMonitorPage::Start() {
         const TLogCodePage codePage =
             LogCodePage->currentIndex() == 0 ? TLogCodePage::Utf8 : TLogCodePage::Cp1251;
         if (!job.Log->Open(LogFile->text().toStdString(), job.Names, codePage)) {
-            ShowMessage(this, TMsgKind::Error,
-                        "Журнал не открыт: " + QString::fromLocal8Bit(job.Log->Why().c_str()),
+            ShowMessage(this, TMsgKind::Error, "Журнал не открыт: " + LogRefusalText(*job.Log),
                         TMsgButtons::Ok);
             return;
         }
+        if (job.Log->TornBytes() > 0)
+            ShowMessage(this, TMsgKind::Information, LogTornRowText(*job.Log, codePage),
+                        TMsgButtons::Ok);
     }
     job.Channel = line_.Channel;
     job.Unit = line_.Unit();

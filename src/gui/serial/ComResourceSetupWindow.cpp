@@ -44,8 +44,17 @@ constexpr int WindowHeight = 225;
 } // namespace
 
 QString PortPermissionText(const TPortPermission& p) {
-    if (!p.Denied) return QString();
     const QString device = QString::fromStdString(p.Device);
+    if (p.Busy && !p.Holders.empty())
+        return QString("Порт %1 занят: его держит %2.")
+            .arg(device, QString::fromStdString(p.Holders));
+    if (p.Busy)
+        return QString("Порт %1 занят, но держащая его программа не найдена. Псевдотерминал "
+                       "остаётся занятым после аварийно завершённой программы, пока не закрыта "
+                       "создавшая его программа: перезапустите её или откройте порт один раз "
+                       "от имени root (sudo zotctl --port %1 read common).")
+            .arg(device);
+    if (!p.Denied) return QString();
     const QString user = QString::fromStdString(p.User);
     const QString group = QString::fromStdString(p.Group);
     const QString relog = ", затем выйти из системы и войти снова.";

@@ -172,7 +172,15 @@ void TMainForm::OpenPortOrWarn() {
         return;
     }
     ShowPortPermission();
-    if (!opened) ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
+    if (!opened) WarnPortUnavailable();
+}
+
+// The warning names the program holding the port when that is why it would not open.
+void TMainForm::WarnPortUnavailable() {
+    const TPortPermission& why = FChannel->Properties->Permission;
+    ShowMessage(this, TMsgKind::Warning,
+                why.Busy ? PortUnavailable + "\n" + PortPermissionText(why) : PortUnavailable,
+                TMsgButtons::Yes);
 }
 
 void TMainForm::ShowPortPermission() {
@@ -520,7 +528,7 @@ void TMainForm::RunPortSettings() {
         FChannel->Close();
         const bool opened = FChannel->Open();
         ShowPortPermission();
-        if (!opened) ShowMessage(this, TMsgKind::Warning, PortUnavailable, TMsgButtons::Yes);
+        if (!opened) WarnPortUnavailable();
         FDriver->SetChannel(FChannel.get());
         FDevice->SetDriver(FDriver.get());
     } catch (const EUserBreak&) {

@@ -238,6 +238,7 @@ private:
     void OpenPortOrWarn();
     // The settings window tells why the last open failed when the user lacks the right to the port.
     void ShowPortPermission();
+    void WarnPortUnavailable();
     void CreatePasswords();
     void RunAccessLevel();
     // The archive page and its commands (ZOTMainArchive.cpp).

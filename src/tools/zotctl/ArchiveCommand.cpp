@@ -45,6 +45,9 @@ int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
     if (step < 1) throw ECtlUsage("--step: the step is a whole number from 1 up");
     const int32_t from = context.Args.GetInt("from", 1);
     const int32_t to = context.Args.GetInt("to", std::numeric_limits<int32_t>::max());
+    if (to < from)
+        throw ECtlUsage("--from " + std::to_string(from) + " --to " + std::to_string(to) +
+                        ": the range ends before it starts");
 
     TZOT& zot = context.Unit();
     context.Require(zot.ReadArchiveInfo(), "while reading the archive size and sensor count");
@@ -54,8 +57,15 @@ int RunArchive(TCtlContext& context, const std::vector<std::string>& words) {
     // The bar follows the whole read rather than each record's requests.
     context.Driver().SetProgressBar(nullptr);
     zot.SetProgressBar(context.Progress());
-    const bool read = zot.ReadArchive(step, from, columns, to);
-    zot.SetProgress(0);
+    // An empty archive has no record to ask for: the file gets the columns alone.
+    bool read = true;
+    if (zot.ArchiveRecordCount() > 0) {
+        read = zot.ReadArchive(step, from, columns, to);
+        zot.SetProgress(0);
+    } else {
+        zot.Archive->Clear();
+        zot.Archive->SetTitleVarList(columns);
+    }
 
     // A read that fails part-way still writes the records read so far, named as partial.
     const int32_t records = zot.Archive->Count();
@@ -79,9 +89,10 @@ const TCtlCommandRegistration registration({
     .Name = "archive",
     .Usage = "archive [--step S] [--from A] [--to B] [--columns NAME,...] --out FILE",
     .Help = "Reads archive records A, A+S, ... up to B (default: every record; the range is\n"
-            "brought within the archive; S is 1 or more) into FILE: a .daf archive file with\n"
-            "the captions of the columns, or CSV when FILE ends in .csv. Without --columns\n"
-            "every column the unit offers is read (see read archive-info). When the unit\n"
+            "brought within the archive; S is 1 or more, B not below A) into FILE: a .daf\n"
+            "archive file with the captions of the columns, or CSV when FILE ends in .csv.\n"
+            "Without --columns every column the unit offers is read (see read archive-info).\n"
+            "An empty archive gives a FILE with the columns alone and 0 records. When the unit\n"
             "stops answering part-way, FILE gets the records read so far and the exit status\n"
             "is 1, with a line saying how many of how many were read.",
     .Options = {"step", "from", "to", "columns", "out"},

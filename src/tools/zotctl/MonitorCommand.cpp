@@ -4,6 +4,7 @@
 
 #include "monitor/MonitorCsvLog.h"
 #include "monitor/MonitorRun.h"
+#include "protocol/Cp1251.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,6 +77,14 @@ int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& word
     const std::string out = context.Args.Get("out");
     if (!out.empty() && !log.Open(out, names, encoding))
         throw ECtlFailure("cannot write " + out + ": " + log.Why());
+    if (log.TornBytes() > 0) {
+        const std::string torn =
+            encoding == TLogCodePage::Cp1251 ? Cp1251ToUtf8(log.TornRow()) : log.TornRow();
+        std::cerr << "zotctl: " << out << " ended in a row cut short, removed (" << log.TornBytes()
+                  << " bytes: " << torn
+                  << (log.TornBytes() > static_cast<long long>(log.TornRow().size()) ? "..." : "")
+                  << ")" << std::endl;
+    }
     TZOT& zot = context.Unit();
     TMonitorSampler sampler(context.Driver(), zot.DeviceNumber(), names);
 
@@ -110,8 +119,10 @@ const TCtlCommandRegistration registration({
             "answer whole is a row with empty fields, and polling goes on. --count N stops after\n"
             "N samples (default: until Ctrl-C, which ends the run after the sample in flight).\n"
             "--out FILE also appends the rows to FILE (the header when it is empty), flushed to\n"
-            "the disk per sample, in the --encoding given (default utf-8). Exit status 1 when\n"
-            "not one sample was answered whole.",
+            "the disk per sample, in the --encoding given (default utf-8). A FILE whose header\n"
+            "names other columns is refused; a last row cut short (a crash, a full disk) is\n"
+            "removed, with a line on stderr. Exit status 1 when not one sample was answered\n"
+            "whole.",
     .Options = {"period", "count", "out", "encoding"},
     .Order = 35,
     .Run = RunMonitorCommand,

@@ -207,7 +207,7 @@ Line:
 
 Data:
   --sensors N        NUMOFSENSORS, 0..32 (default 4)
-  --records M        NUMOFRECORDS, archive records 1..M (default 100)
+  --records M        NUMOFRECORDS, archive records 1..M, 0 for none (default 100)
   --seed S           seed of the archive series, the live values and the fault rates (default 1)
   --set NAME=VALUE   fix a variable's value text (it no longer changes over time); may repeat
   --reply-as NAME=OTHER

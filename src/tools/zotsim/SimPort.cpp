@@ -106,6 +106,10 @@ SimPort::ClientChanges SimPort::TakeClientChanges() {
         }
     clients_ = std::max(0, clients_ + changes.opened - changes.closed);
     if (changes.closed > 0 && clients_ == 0) {
+        // A client killed while it held the line leaves it in exclusive use (TIOCEXCL stays on
+        // a pseudo-terminal as long as its other side is open): released here, as a real
+        // port's is at its last close, so that the next client of any user gets in.
+        ioctl(slave_, TIOCNXCL);
         int waiting = 0;
         if (ioctl(slave_, FIONREAD, &waiting) == 0)
             changes.discarded = static_cast<size_t>(waiting);
