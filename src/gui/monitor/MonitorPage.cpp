@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 #include <limits>
@@ -45,6 +46,20 @@ QString ValueText(const std::string& name, const std::optional<std::string>& val
     if (name == "STATUS") return QString::fromStdString(DecodeStatusWord(*value).Text);
     return QString::fromStdString(text);
 }
+
+// Rows no wider than the list, so that a long one is elided rather than run out of sight.
+class TListWideRows : public QStyledItemDelegate {
+public:
+    explicit TListWideRows(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), list_->viewport()->width()));
+        return size;
+    }
+
+private:
+    QListWidget* list_;
+};
 
 // The Russian caption the program gives a variable elsewhere (the labels of "Общее", the
 // archive's column captions); empty for a name it has none for.
@@ -90,6 +105,10 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     Variables = new QListWidget;
     Variables->setObjectName("MonitorVariables");
     Variables->setMinimumWidth(120);
+    // A narrow list keeps the name and the value of each row, cutting its caption short.
+    Variables->setTextElideMode(Qt::ElideMiddle);
+    Variables->setResizeMode(QListView::Adjust);
+    Variables->setItemDelegate(new TListWideRows(Variables));
     RefreshButton = new QPushButton("Обновить список");
     RefreshButton->setObjectName("MonitorRefresh");
     RefreshButton->setToolTip(
@@ -150,6 +169,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     middle->addWidget(Plot);
     middle->setStretchFactor(0, 2);
     middle->setStretchFactor(1, 3);
+    middle->setSizes({2000, 3000});
     auto* log = new QHBoxLayout;
     log->addWidget(new QLabel("Журнал CSV:"));
     log->addWidget(LogFile, 1);

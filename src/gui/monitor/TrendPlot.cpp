@@ -15,7 +15,7 @@ const QColor TraceColors[] = {
     Qt::darkBlue, Qt::darkMagenta, QColor(255, 140, 0), Qt::darkYellow, Qt::black,    Qt::gray};
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int LegendColumns = 4;
+constexpr int LegendColumnWidth = 90; // pixels of the plot's width a legend column takes
 
 } // namespace
 
@@ -37,7 +37,6 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     plot_->plotLayout()->addElement(0, 0, plot_->legend);
     plot_->plotLayout()->setRowStretchFactor(0, 0.001);
     plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    plot_->legend->setWrap(LegendColumns);
     plot_->legend->setBorderPen(Qt::NoPen);
     plot_->legend->setMargins(QMargins(2, 0, 2, 0));
     plot_->setNoAntialiasingOnDrag(true);
@@ -46,6 +45,16 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     connect(plot_, &QCustomPlot::mousePress, this, stopFollowing);
     connect(plot_, &QCustomPlot::mouseWheel, this, stopFollowing);
     Rebuild();
+}
+
+// As many legend columns as the width takes: the legend stays a few lines high.
+void TTrendPlot::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int columns = std::max(1, width() / LegendColumnWidth);
+    if (columns == plot_->legend->wrap()) return;
+    plot_->legend->setWrap(columns);
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true); // rearranges the items
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TTrendPlot::SetTraces(const std::vector<std::string>& names) {
