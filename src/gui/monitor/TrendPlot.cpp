@@ -16,6 +16,7 @@ const QColor TraceColors[] = {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int LegendColumnWidth = 90; // pixels of the plot's width a legend column takes
+constexpr int TimeLabelWidth = 90;    // pixels a time label of the axis takes with its gap
 
 } // namespace
 
@@ -47,13 +48,16 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     Rebuild();
 }
 
-// As many legend columns as the width takes: the legend stays a few lines high.
+// As many legend columns and time labels as the width takes: the legend stays a few lines
+// high and the labels apart.
 void TTrendPlot::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    plot_->xAxis->ticker()->setTickCount(std::max(2, width() / TimeLabelWidth));
     const int columns = std::max(1, width() / LegendColumnWidth);
-    if (columns == plot_->legend->wrap()) return;
-    plot_->legend->setWrap(columns);
-    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true); // rearranges the items
+    if (columns != plot_->legend->wrap()) {
+        plot_->legend->setWrap(columns);
+        plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true); // rearranges the items
+    }
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
