@@ -32,11 +32,15 @@
 
 namespace {
 
-// Ticks these names in a list of names (the monitor's before it runs, the chart's columns).
+// Ticks these names in a list of names: the chart's columns show them, the monitor's list
+// keeps each beside its caption.
 void Tick(QListWidget* list, const QStringList& names) {
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
-                                                                           : Qt::Unchecked);
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const bool named =
+            names.contains(item->text()) || names.contains(item->data(Qt::UserRole).toString());
+        item->setCheckState(named ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void Wait(int seconds) {

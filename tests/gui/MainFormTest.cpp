@@ -2,6 +2,8 @@
 #include "MainFormFixture.h"
 
 #include "device/ZOTzot.h"
+#include "monitor/MonitorPage.h"
+#include "monitor/TrendPlot.h"
 #include "protocol/Cp1251.h"
 #include "serial/RS232Channel.h"
 #include "serial/SerialPort.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -460,6 +463,72 @@ TEST_F(MainFormOnUnit, PackedExchangeIsAnOptionRememberedPerUser) {
     Form.reset();
     Start();
     EXPECT_FALSE(Form->PackedExchangeItem->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+// Every tab of a bar lies whole inside it: none is cut or hidden behind scroll arrows.
+void ExpectEveryTabInside(QTabWidget* pages) {
+    QTabBar* bar = pages->tabBar();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i)) continue;
+        const QRect tab = bar->tabRect(i);
+        EXPECT_TRUE(bar->rect().contains(tab))
+            << pages->tabText(i).toStdString() << " at " << tab.y() << ".." << tab.bottom()
+            << " in a bar of " << bar->height();
+        EXPECT_TRUE(pages->rect().contains(bar->geometry())) << pages->tabText(i).toStdString();
+        // A caption longer than its tab must be drawn on lines that each fit.
+        const bool vertical = pages->tabPosition() == QTabWidget::West;
+        const int room = vertical ? tab.height() : tab.width();
+        const int across = vertical ? tab.width() : tab.height();
+        const QFontMetrics metrics = bar->fontMetrics();
+        const QString text = pages->tabText(i);
+        if (room >= metrics.horizontalAdvance(text)) continue;
+        for (const QString& word : text.split(' '))
+            EXPECT_GE(room, metrics.horizontalAdvance(word)) << text.toStdString() << " is cut";
+        EXPECT_GE(across, 2 * metrics.height()) << text.toStdString() << " has no room for lines";
+    }
+}
+
+// The window opens at the size it was laid out for, which is also its least; every tab of an
+// operator allowed every page is readable there. Enlarged, the pages grow with it, and the
+// size is kept for the next start.
+TEST_F(MainFormTest, OpensAtItsLeastSizeWithEveryTabReadableAndKeepsTheOperatorsSize) {
+    Start();
+    const QSize least = Form->size();
+    EXPECT_EQ(least.width(), 519);
+    EXPECT_EQ(Form->minimumSize(), least);
+    EXPECT_EQ(Form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    for (int page : {mpSetup, mpArchive, mpTerminal, mpDump, mpMonitor}) {
+        Form->MainPageControl->setCurrentIndex(page);
+        QApplication::processEvents();
+        ExpectEveryTabInside(Form->MainPageControl);
+    }
+    Form->MainPageControl->setCurrentIndex(mpSetup);
+    ExpectEveryTabInside(Form->Page1PageControl);
+
+    const QSize pageBefore = Form->MonitorPage->Plot->size();
+    const QSize larger = least + QSize(200, 150);
+    Form->resize(larger);
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    EXPECT_GT(Form->MonitorPage->Plot->width(), pageBefore.width() + 100);
+    EXPECT_GT(Form->MonitorPage->Plot->height(), pageBefore.height() + 100);
+    Form->MainPageControl->setCurrentIndex(mpTerminal);
+    QApplication::processEvents();
+    EXPECT_GT(Form->CommTerminalLB->width(), least.width());
+    Boxes.Answers = {TMsgAnswer::Yes};
+    ASSERT_TRUE(Form->close());
+
+    Form.reset();
+    Start();
+    EXPECT_EQ(Form->size(), larger);
+    Form->resize(100, 100); // never below the least
+    EXPECT_EQ(Form->size(), least);
+    Boxes.Answers = {TMsgAnswer::Yes};
+    ASSERT_TRUE(Form->close()); // the next test opens at the least size again
 }
 
 } // namespace

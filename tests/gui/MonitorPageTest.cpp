@@ -5,11 +5,14 @@
 #include "MainFormFixture.h"
 #include "SimLink.h"
 
+#include "device/ZOTzot.h"
 #include "monitor/MonitorPage.h"
 #include "monitor/TrendPlot.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +20,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimeEdit>
+#include <QWheelEvent>
+#include <qcustomplot.h>
 
 #include <cmath>
 #include <cstdio>
@@ -51,9 +57,9 @@ protected:
         Form->MainPageControl->setCurrentIndex(mpMonitor);
         QApplication::processEvents();
         for (const QString& name : names) {
-            const auto found = Page().Variables->findItems(name, Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1) << name.toStdString();
-            found[0]->setCheckState(Qt::Checked);
+            const int row = Row(name);
+            ASSERT_GE(row, 0) << name.toStdString();
+            Page().Variables->item(row)->setCheckState(Qt::Checked);
         }
         Page().Period->setValue(periodSeconds);
     }
@@ -77,6 +83,20 @@ protected:
         ASSERT_FALSE(Page().Running());
     }
     QString Listed(int row) { return Page().Variables->item(row)->text(); }
+    // The protocol names listed, in order.
+    QStringList Names() {
+        QStringList names;
+        for (int i = 0; i < Page().Variables->count(); ++i)
+            names << Page().Variables->item(i)->data(Qt::UserRole).toString();
+        return names;
+    }
+    int Row(const QString& name) { return static_cast<int>(Names().indexOf(name)); }
+    // Shows the page again after another main page.
+    void ShowAgain() {
+        Form->MainPageControl->setCurrentIndex(mpTerminal);
+        Form->MainPageControl->setCurrentIndex(mpMonitor);
+        QApplication::processEvents();
+    }
 
     QTemporaryDir LogDir;
 };
@@ -103,11 +123,18 @@ TEST_F(MonitorPageTest, ListsTheSensorsTheUnitReports) {
     StartOn({"--sensors", "3"});
     Form->MainPageControl->setCurrentIndex(mpMonitor);
     QApplication::processEvents();
-    QStringList names;
+    EXPECT_EQ(Names(), QStringList({"FLOW", "RATE", "TEMPERATURE", "HUMIDITY", "STATUS", "RESOURCE",
+                                    "S001_VALUE", "S002_VALUE", "S003_VALUE"}));
+    // Each beside its caption where the program has one.
+    QStringList shown;
     for (int i = 0; i < Page().Variables->count(); ++i)
-        names << Listed(i);
-    EXPECT_EQ(names, QStringList({"FLOW", "RATE", "TEMPERATURE", "HUMIDITY", "STATUS", "RESOURCE",
-                                  "S001_VALUE", "S002_VALUE", "S003_VALUE"}));
+        shown << Listed(i);
+    EXPECT_EQ(shown, QStringList({"FLOW (Объемный расход)", "RATE (Средняя скорость потока (м/с))",
+                                  "TEMPERATURE (Температура (C))", "HUMIDITY (Влажность (%))",
+                                  "STATUS (Статус)", "RESOURCE (Наработка (час))",
+                                  "S001_VALUE (Датчик N 001 - Значение)",
+                                  "S002_VALUE (Датчик N 002 - Значение)",
+                                  "S003_VALUE (Датчик N 003 - Значение)"}));
 }
 
 TEST_F(MonitorPageTest, SamplesGoToThePlotTheValuesAndTheLog) {
@@ -125,8 +152,8 @@ TEST_F(MonitorPageTest, SamplesGoToThePlotTheValuesAndTheLog) {
     StopAndWait();
 
     EXPECT_EQ(Page().Plot->PlottedValues(0).front(), Page().Plot->PlottedValues(0).back());
-    EXPECT_EQ(Listed(0), "FLOW = 12.5");
-    EXPECT_EQ(Listed(4), "STATUS = Датчики  ");               // decoded as on "Общее"
+    EXPECT_EQ(Listed(0), "FLOW (Объемный расход) = 12.5");
+    EXPECT_EQ(Listed(4), "STATUS (Статус) = Датчики  ");      // decoded as on "Общее"
     EXPECT_GT(Form->CommTerminalLB->count(), terminalBefore); // every exchange is shown
     const std::string text = ReadText(log);
     ASSERT_EQ(text.rfind("TIME,FLOW,STATUS,S001_VALUE\n", 0), 0u) << text;
@@ -182,23 +209,23 @@ TEST_F(MonitorPageTest, AnExistingLogIsCheckedBeforePollingStarts) {
 }
 
 TEST_F(MonitorPageTest, AFaultIsAGapAndPollingGoesOn) {
-    StartOn({"--set", "FLOW=7", "--fault", "no-reply", "--count", "3", "--after", "2", "--delay-ms",
+    StartOn({"--set", "FLOW=7", "--fault", "no-reply", "--count", "3", "--after", "3", "--delay-ms",
              "0"});
     Watch({"FLOW"});
     const std::string log = LogDir.filePath("gap.csv").toStdString();
     Page().LogFile->setText(QString::fromStdString(log));
-    Page().StartButton->click(); // the page's own NUMOFSENSORS read took the first request
+    Page().StartButton->click(); // the page's own reads of SERIALN and NUMOFSENSORS took two
     ASSERT_TRUE(WaitForSamples(2));
     EXPECT_TRUE(Page().State->text().contains("прибор не ответил — пропуск"))
         << Page().State->text().toStdString();
-    EXPECT_EQ(Listed(0), "FLOW = —");
+    EXPECT_EQ(Listed(0), "FLOW (Объемный расход) = —");
     ASSERT_TRUE(WaitForSamples(3));
     StopAndWait();
     const std::vector<double> plotted = Page().Plot->PlottedValues(0);
     EXPECT_EQ(plotted[0], 7);
     EXPECT_TRUE(std::isnan(plotted[1]));
     EXPECT_EQ(plotted[2], 7);
-    EXPECT_EQ(Listed(0), "FLOW = 7");
+    EXPECT_EQ(Listed(0), "FLOW (Объемный расход) = 7");
     const std::string text = ReadText(log);
     EXPECT_NE(text.find(",7\n"), std::string::npos);
     EXPECT_EQ(LineCount(text), 1 + Samples()) << text;
@@ -225,9 +252,9 @@ TEST_F(MonitorPageTest, AUnitUnpluggedAndPluggedInAgainIsPickedUp) {
     ASSERT_TRUE(Page().State->text().contains(gap)) << Page().State->text().toStdString();
     Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "FLOW=4"});
     port.PointAt(*Sim);
-    while (Listed(0) != "FLOW = 4" && timer.elapsed() < 30000)
+    while (Listed(0) != "FLOW (Объемный расход) = 4" && timer.elapsed() < 30000)
         QTest::qWait(20);
-    EXPECT_EQ(Listed(0), "FLOW = 4") << "the monitor did not resume";
+    EXPECT_EQ(Listed(0), "FLOW (Объемный расход) = 4") << "the monitor did not resume";
     StopAndWait();
     EXPECT_EQ(MessagesShown(), 0) << Boxes.Shown[0].Text.toStdString();
     // 3 while plugged in, gaps while away, 4 from the unit plugged in again: nothing else.
@@ -260,9 +287,9 @@ TEST_F(MonitorPageTest, APortMissingAtStartUpIsFoundWhenItAppears) {
     port.PointAt(*Sim);
     QElapsedTimer timer;
     timer.start();
-    while (Listed(0) != "FLOW = 6" && timer.elapsed() < 15000)
+    while (Listed(0) != "FLOW (Объемный расход) = 6" && timer.elapsed() < 15000)
         QTest::qWait(20);
-    EXPECT_EQ(Listed(0), "FLOW = 6") << "the port that appeared was not opened";
+    EXPECT_EQ(Listed(0), "FLOW (Объемный расход) = 6") << "the port that appeared was not opened";
     StopAndWait();
     Form->MainPageControl->setCurrentIndex(mpSetup);
     ReadAgain();
@@ -275,8 +302,8 @@ TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {
     std::vector<QString> all;
     Form->MainPageControl->setCurrentIndex(mpMonitor);
     QApplication::processEvents();
-    for (int i = 0; i < Page().Variables->count(); ++i)
-        all.push_back(Listed(i));
+    for (const QString& name : Names())
+        all.push_back(name);
     Watch(all, 1);
     Page().StartButton->click();
     QTest::qWait(500); // inside the first sample, 38 exchanges long
@@ -356,6 +383,131 @@ TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     Form->RunAction(acReadCommon);
     EXPECT_EQ(MessagesShown(), shownBefore + 4);
     EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Complete);
+}
+
+// The list follows the unit on the line: made again when another unit (another serial
+// number) answers as the page is shown, kept for the same unit or none, and made again on
+// "Обновить список" in any case. The state line says what the list lacks only while it lacks it.
+TEST_F(MonitorPageTest, TheListFollowsTheUnitOnTheLine) {
+    SimLink port; // the units follow one another on the same port
+    struct Step {
+        std::vector<std::string> sim; // the unit now on the line
+        bool refresh; // "Обновить список" rather than showing the page again
+        int listed;   // variables listed after the step
+        bool noted;   // the state line says the sensors are not listed
+    };
+    const Step steps[] = {
+        {{"--set", "SERIALN=111", "--sensors", "2"}, false, 8, false},
+        {{"--set", "SERIALN=222", "--sensors", "4"}, false, 10, false}, // another unit
+        {{"--set", "SERIALN=222", "--sensors", "1"}, false, 10, false}, // the same unit
+        {{"--set", "SERIALN=222", "--sensors", "1"}, true, 7, false},
+        {{"--unit", "2"}, false, 7, false}, // nobody answers: the list stays
+        {{"--unit", "2"}, true, 6, true},
+        {{"--set", "SERIALN=222", "--sensors", "3"}, false, 9, false}, // read at last
+    };
+    bool started = false;
+    for (const Step& step : steps) {
+        std::vector<std::string> args = step.sim;
+        args.insert(args.end(), {"--delay-ms", "0"});
+        Sim = std::make_unique<SimProcess>(args);
+        port.PointAt(*Sim);
+        if (!started) {
+            Dir.WriteSettings(port.Path());
+            Start();
+            ASSERT_EQ(MessagesShown(), 0);
+            Form->MainPageControl->setCurrentIndex(mpMonitor);
+            QApplication::processEvents();
+            Page().Variables->item(0)->setCheckState(Qt::Checked);
+            started = true;
+        } else if (step.refresh) {
+            Page().RefreshButton->click();
+        } else {
+            ShowAgain();
+        }
+        const std::string where = step.sim.back() + (step.refresh ? " refreshed" : " shown");
+        EXPECT_EQ(Page().Variables->count(), step.listed) << where;
+        EXPECT_EQ(Page().State->text().contains("датчики не перечислены"), step.noted)
+            << where << ": " << Page().State->text().toStdString();
+        EXPECT_EQ(Page().Variables->item(0)->checkState(), Qt::Checked) << where; // ticks kept
+    }
+    EXPECT_EQ(MessagesShown(), 0);
+}
+
+TEST(MonitorLogFile, ANameWithoutExtensionGetsCsv) {
+    const std::pair<QString, QString> cases[] = {
+        {"m", "m.csv"},     {"/tmp/a.b/m", "/tmp/a.b/m.csv"},
+        {"m.", "m.csv"},    {"m.csv", "m.csv"},
+        {"m.log", "m.log"}, {"", ""},
+        {" m ", "m.csv"},
+    };
+    for (const auto& [typed, used] : cases)
+        EXPECT_EQ(TMonitorPage::LogFileName(typed), used) << typed.toStdString();
+}
+
+TEST_F(MonitorPageTest, TheLogTypedWithoutExtensionIsWrittenAsCsv) {
+    StartOn({"--delay-ms", "0"});
+    Watch({"FLOW"});
+    const QString typed = LogDir.filePath("journal");
+    Page().LogFile->setText(typed);
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(1));
+    StopAndWait();
+    EXPECT_EQ(Page().LogFile->text(), typed + ".csv");
+    EXPECT_EQ(LineCount(ReadText((typed + ".csv").toStdString())), 1 + Samples());
+    EXPECT_FALSE(QFile::exists(typed));
+}
+
+// "Синхронизация" refused while the monitor polls: the clock fields and the model keep what
+// they showed, nothing is sent.
+TEST_F(MonitorPageTest, ARefusedSynchronisationChangesNothing) {
+    StartOn({"--set", "DATETIME=05/11/2001 13.07.09", "--delay-ms", "0"});
+    Form->MainPageControl->setCurrentIndex(mpSetup);
+    ReadAgain();
+    ASSERT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
+    const std::string clockText = Form->Device()->CommonVarList->Locate(0)->Value;
+    Watch({"FLOW"});
+    Page().StartButton->click();
+    ASSERT_TRUE(WaitForSamples(1));
+    Form->MainPageControl->setCurrentIndex(mpSetup);
+    const int shownBefore = MessagesShown();
+    Form->SynchroBtn->click();
+    ASSERT_EQ(MessagesShown(), shownBefore + 1);
+    EXPECT_TRUE(Boxes.Shown.back().Text.startsWith("Идёт мониторинг"));
+    EXPECT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
+    EXPECT_EQ(Form->DevTime->time(), QTime(13, 7, 9));
+    EXPECT_EQ(Form->Device()->CommonVarList->Locate(0)->Value, clockText);
+    StopAndWait();
+    for (int i = 0; i < Form->CommTerminalLB->count(); ++i) {
+        const QString line = Form->CommTerminalLB->item(i)->text();
+        EXPECT_FALSE(line.startsWith("-> DATETIME=") && !line.contains("??")) << line.toStdString();
+    }
+}
+
+// The legend stands outside the plot area; the wheel zooms the time axis alone.
+TEST(TrendPlotView, LegendBesideTheTracesAndTheWheelZoomsTime) {
+    TTrendPlot plot;
+    plot.resize(400, 300);
+    plot.SetTraces({"FLOW", "RATE", "TEMPERATURE", "HUMIDITY", "STATUS", "S001_VALUE"});
+    for (int k = 0; k < 50; ++k)
+        plot.AddPoint(1'000'000 + k, {double(k), double(k % 7), 1, 2, 3, double(k * k)});
+    plot.show();
+    plot.Plot()->replot();
+    QApplication::processEvents();
+    const QRect traces = plot.Plot()->axisRect()->rect();
+    const QRect legend = plot.Plot()->legend->outerRect();
+    EXPECT_TRUE(plot.Plot()->legend->visible());
+    EXPECT_GT(legend.height(), 0);
+    EXPECT_FALSE(legend.intersects(traces)) << "the legend covers the traces";
+
+    const QCPRange time = plot.Plot()->xAxis->range();
+    const QCPRange values = plot.Plot()->yAxis->range();
+    const QPointF at = traces.center();
+    QWheelEvent wheel(at, plot.Plot()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot.Plot(), &wheel);
+    EXPECT_LT(plot.Plot()->xAxis->range().size(), time.size() * 0.95);
+    EXPECT_EQ(plot.Plot()->yAxis->range(), values);
+    EXPECT_FALSE(plot.Following());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "monitor/MonitorPage.h"
 
+#include "device/ZOTzot.h"
+#include "monitor/MonitorUnit.h"
 #include "monitor/TrendPlot.h"
 #include "monitor/ValueNumber.h"
 #include "protocol/Cp1251.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 #include <limits>
@@ -68,6 +73,48 @@ QString LogTornRowText(const TMonitorCsvLog& log, TLogCodePage codePage) {
         .arg(log.TornBytes());
 }
 
+// Rows no wider than the list, so that a long one is elided rather than run out of sight.
+class TListWideRows : public QStyledItemDelegate {
+public:
+    explicit TListWideRows(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), list_->viewport()->width()));
+        return size;
+    }
+
+private:
+    QListWidget* list_;
+};
+
+// The Russian caption the program gives a variable elsewhere (the labels of "Общее", the
+// archive's column captions); empty for a name it has none for.
+QString Caption(const std::string& name) {
+    static const std::pair<const char*, const char*> unitCaptions[] = {
+        {"FLOW", "Объемный расход"},
+        {"RATE", "Средняя скорость потока (м/с)"},
+        {"TEMPERATURE", "Температура (C)"},
+        {"HUMIDITY", "Влажность (%)"},
+        {"STATUS", "Статус"},
+        {"RESOURCE", "Наработка (час)"}};
+    for (const auto& [unitName, caption] : unitCaptions)
+        if (name == unitName) return caption;
+    const std::string tail = "_VALUE";
+    if (name.size() <= 1 + tail.size() || name[0] != 'S' || !name.ends_with(tail)) return {};
+    bool number = false;
+    const int sensor =
+        QString::fromStdString(name.substr(1, name.size() - 1 - tail.size())).toInt(&number);
+    if (!number || sensor < 1 || SensorVarName(sensor, "VALUE") != name) return {};
+    return QString("Датчик N %1 - Значение").arg(sensor, 3, 10, QChar('0'));
+}
+
+// The variable as the list names it: the protocol name, then its caption where it has one.
+QString Label(const std::string& name) {
+    const QString caption = Caption(name);
+    const QString text = QString::fromStdString(name);
+    return caption.isEmpty() ? text : text + " (" + caption + ")";
+}
+
 } // namespace
 
 TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
@@ -83,7 +130,15 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     setObjectName("MonitorPage");
     Variables = new QListWidget;
     Variables->setObjectName("MonitorVariables");
-    Variables->setFixedWidth(150);
+    Variables->setMinimumWidth(120);
+    // A narrow list keeps the name and the value of each row, cutting its caption short.
+    Variables->setTextElideMode(Qt::ElideMiddle);
+    Variables->setResizeMode(QListView::Adjust);
+    Variables->setItemDelegate(new TListWideRows(Variables));
+    RefreshButton = new QPushButton("Обновить список");
+    RefreshButton->setObjectName("MonitorRefresh");
+    RefreshButton->setToolTip(
+        "Прочитать из прибора число датчиков и перечислить переменные заново");
     Period = new QSpinBox;
     Period->setObjectName("MonitorPeriod");
     Period->setRange(1, MaxPeriodSeconds);
@@ -126,9 +181,21 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     top->addWidget(Normalised);
     top->addWidget(AutoscaleButton);
     top->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(Variables);
-    middle->addWidget(Plot, 1);
+    // The list and the plot share the width; the operator may move the border between them.
+    auto* listSide = new QWidget;
+    auto* listColumn = new QVBoxLayout(listSide);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(3);
+    listColumn->addWidget(Variables, 1);
+    listColumn->addWidget(RefreshButton);
+    auto* middle = new QSplitter;
+    middle->setObjectName("MonitorSplitter");
+    middle->setChildrenCollapsible(false);
+    middle->addWidget(listSide);
+    middle->addWidget(Plot);
+    middle->setStretchFactor(0, 2);
+    middle->setStretchFactor(1, 3);
+    middle->setSizes({2000, 3000});
     auto* log = new QHBoxLayout;
     log->addWidget(new QLabel("Журнал CSV:"));
     log->addWidget(LogFile, 1);
@@ -142,12 +209,13 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
     layout->addLayout(top);
-    layout->addLayout(middle, 1);
+    layout->addWidget(middle, 1);
     layout->addLayout(log);
     layout->addLayout(bottom);
 
     connect(StartButton, &QPushButton::clicked, this, &TMonitorPage::Start);
     connect(StopButton, &QPushButton::clicked, this, &TMonitorPage::Stop);
+    connect(RefreshButton, &QPushButton::clicked, this, [this] { ListVariables(true); });
     connect(AutoscaleButton, &QPushButton::clicked, Plot, &TTrendPlot::Autoscale);
     connect(Normalised, &QCheckBox::toggled, Plot, &TTrendPlot::SetNormalised);
     connect(Window, &QComboBox::currentIndexChanged, this,
@@ -157,7 +225,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
         const QString file = QFileDialog::getSaveFileName(
             this, "Журнал мониторинга", LogFile->text(), "Файлы CSV (*.csv);;Все файлы (*)",
             nullptr, QFileDialog::DontConfirmOverwrite);
-        if (!file.isEmpty()) LogFile->setText(file);
+        if (!file.isEmpty()) LogFile->setText(LogFileName(file));
     });
 }
 
@@ -165,23 +233,44 @@ TMonitorPage::~TMonitorPage() {
     worker_.Join();
 }
 
+// Another unit may be on the line since the page was last shown.
 void TMonitorPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!listed_ && !Running()) ListVariables();
+    if (!Running()) ListVariables(false);
 }
 
-void TMonitorPage::ListVariables() {
-    const std::optional<int32_t> sensors = ReadSensorCount(*line_.Driver, line_.Unit());
+void TMonitorPage::ListVariables(bool always) {
+    if (Running()) return;
+    const uint8_t unit = line_.Unit();
+    const std::optional<std::string> serial = ReadSerialNumber(*line_.Driver, unit);
+    if (!always && listed_ && (!serial || *serial == serial_)) return;
+    // A unit that does not give its serial number will not give its sensor count either.
+    const std::optional<int32_t> sensors =
+        serial ? ReadSensorCount(*line_.Driver, unit) : std::nullopt;
     listed_ = sensors.has_value();
+    serial_ = serial.value_or("");
     const std::vector<std::string> checked = Checked();
     Variables->clear();
     for (const std::string& name : MonitorVariableNames(sensors.value_or(0))) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), Variables);
+        auto* item = new QListWidgetItem(Label(name), Variables);
         item->setData(Qt::UserRole, QString::fromStdString(name));
+        item->setToolTip(item->text());
         const bool wasChecked = std::ranges::find(checked, name) != checked.end();
         item->setCheckState(wasChecked ? Qt::Checked : Qt::Unchecked);
     }
-    if (!listed_) State->setText("Число датчиков не прочитано: датчики не перечислены");
+    listNote_ = listed_ ? QString() : "Число датчиков не прочитано, датчики не перечислены";
+    ShowStopped("Остановлен");
+}
+
+// The state of a page that does not poll: how the last run ended, and what the list lacks.
+void TMonitorPage::ShowStopped(const QString& how) {
+    State->setText(listNote_.isEmpty() ? how : how + ". " + listNote_);
+}
+
+QString TMonitorPage::LogFileName(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+    return name.endsWith('.') ? name + "csv" : name + ".csv";
 }
 
 std::vector<std::string> TMonitorPage::Checked() const {
@@ -201,6 +290,7 @@ void TMonitorPage::Start() {
                     TMsgButtons::Ok);
         return;
     }
+    LogFile->setText(LogFileName(LogFile->text()));
     if (!LogFile->text().isEmpty()) {
         job.Log = std::make_unique<TMonitorCsvLog>();
         const TLogCodePage codePage =
@@ -222,7 +312,7 @@ void TMonitorPage::Start() {
     samples_ = gaps_ = 0;
     Plot->SetTraces(watched_);
     for (int i = 0; i < Variables->count(); ++i)
-        Variables->item(i)->setText(Variables->item(i)->data(Qt::UserRole).toString());
+        ShowItem(Variables->item(i), {});
     worker_.Start(std::move(job));
     SetRunning(true);
     State->setText("Опрос…");
@@ -242,6 +332,7 @@ void TMonitorPage::SetRunning(bool running) {
     LogFile->setEnabled(!running);
     LogBrowse->setEnabled(!running);
     LogCodePage->setEnabled(!running);
+    RefreshButton->setEnabled(!running);
     // The list keeps showing the latest values; only its ticks are fixed while it polls.
     for (int i = 0; i < Variables->count(); ++i) {
         QListWidgetItem* item = Variables->item(i);
@@ -276,15 +367,20 @@ void TMonitorPage::ShowLatest(const TMonitorSample& sample) {
         const std::string name = item->data(Qt::UserRole).toString().toStdString();
         const auto at = std::ranges::find(watched_, name);
         if (at == watched_.end()) continue;
-        item->setText(QString::fromStdString(name) + " = " +
-                      ValueText(name, sample.Values[at - watched_.begin()]));
+        ShowItem(item, ValueText(name, sample.Values[at - watched_.begin()]));
     }
+}
+
+void TMonitorPage::ShowItem(QListWidgetItem* item, const QString& value) {
+    const QString label = Label(item->data(Qt::UserRole).toString().toStdString());
+    item->setText(value.isEmpty() ? label : label + " = " + value);
+    item->setToolTip(item->text());
 }
 
 void TMonitorPage::OnFinished(const std::string& why) {
     worker_.Join();
     SetRunning(false);
-    State->setText(why.empty()
-                       ? QString("Остановлен. Проб: %1, пропусков: %2").arg(samples_).arg(gaps_)
-                       : "Остановлен: журнал не записан: " + QString::fromLocal8Bit(why.c_str()));
+    ShowStopped(why.empty()
+                    ? QString("Остановлен. Проб: %1, пропусков: %2").arg(samples_).arg(gaps_)
+                    : "Остановлен: журнал не записан: " + QString::fromLocal8Bit(why.c_str()));
 }

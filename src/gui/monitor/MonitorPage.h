@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 class TOpenProtocolDriver;
@@ -34,12 +35,17 @@ public:
     ~TMonitorPage() override;
 
     bool Running() const { return worker_.Running(); }
-    // Reads NUMOFSENSORS once and lists the variables; again after a read that failed.
-    void ListVariables();
+    // Lists the variables of the unit on the line (its sensors from NUMOFSENSORS). Unless
+    // always, a list made for the unit that answers (the same SERIALN), or made when no unit
+    // answers, is kept; a list whose sensor count was not read is made again.
+    void ListVariables(bool always);
+    // The log file as the operator named it, with ".csv" when the name has no extension.
+    static QString LogFileName(const QString& typed);
     void Start();
     void Stop();
 
-    QListWidget* Variables;
+    QListWidget* Variables;     // a row a variable: name, caption, latest value
+    QPushButton* RefreshButton; // "Обновить список"
     QSpinBox* Period;
     QComboBox* Window;
     QCheckBox* Normalised;
@@ -59,13 +65,18 @@ private:
     void OnSample(const TMonitorSample& sample);
     void OnFinished(const std::string& why);
     void ShowLatest(const TMonitorSample& sample);
+    // The row of a variable: its name and caption, and the value when there is one.
+    void ShowItem(QListWidgetItem* item, const QString& value);
     void SetRunning(bool running);
+    void ShowStopped(const QString& how);
     std::vector<std::string> Checked() const;
 
     TMonitorLine line_;
     TMonitorWorker worker_;
     std::vector<std::string> watched_;
-    bool listed_ = false;
+    bool listed_ = false; // the sensor count was read
+    std::string serial_;  // SERIALN of the unit the list was made for
+    QString listNote_;    // why the list lacks the sensors; empty when it has them
     int samples_ = 0;
     int gaps_ = 0;
 };

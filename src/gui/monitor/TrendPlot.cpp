@@ -15,6 +15,8 @@ const QColor TraceColors[] = {
     Qt::darkBlue, Qt::darkMagenta, QColor(255, 140, 0), Qt::darkYellow, Qt::black,    Qt::gray};
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int LegendColumnWidth = 90; // pixels of the plot's width a legend column takes
+constexpr int TimeLabelWidth = 90;    // pixels a time label of the axis takes with its gap
 
 } // namespace
 
@@ -26,17 +28,37 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     ticker->setDateTimeFormat("hh:mm:ss\ndd.MM");
     plot_->xAxis->setTicker(ticker);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_->axisRect()->setRangeZoom(Qt::Horizontal); // the wheel zooms the time axis
     plot_->legend->setFont(QFont(font().family(), 7));
-    plot_->legend->setBrush(QColor(255, 255, 255, 170)); // the traces show through
     plot_->legend->setIconSize(12, 6);
     plot_->legend->setRowSpacing(-3);
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignLeft | Qt::AlignTop);
+    // The legend stands in a row of its own above the plot area, never over the traces.
+    plot_->axisRect()->insetLayout()->take(plot_->legend);
+    plot_->plotLayout()->insertRow(0);
+    plot_->plotLayout()->addElement(0, 0, plot_->legend);
+    plot_->plotLayout()->setRowStretchFactor(0, 0.001);
+    plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot_->legend->setBorderPen(Qt::NoPen);
+    plot_->legend->setMargins(QMargins(2, 0, 2, 0));
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setNotAntialiasedElements(QCP::aePlottables); // long traces draw several times faster
     auto stopFollowing = [this] { following_ = false; };
     connect(plot_, &QCustomPlot::mousePress, this, stopFollowing);
     connect(plot_, &QCustomPlot::mouseWheel, this, stopFollowing);
     Rebuild();
+}
+
+// As many legend columns and time labels as the width takes: the legend stays a few lines
+// high and the labels apart.
+void TTrendPlot::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    plot_->xAxis->ticker()->setTickCount(std::max(2, width() / TimeLabelWidth));
+    const int columns = std::max(1, width() / LegendColumnWidth);
+    if (columns != plot_->legend->wrap()) {
+        plot_->legend->setWrap(columns);
+        plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true); // rearranges the items
+    }
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TTrendPlot::SetTraces(const std::vector<std::string>& names) {

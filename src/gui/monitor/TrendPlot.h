@@ -1,8 +1,9 @@
 #pragma once
-// Trend plot of the monitored variables: one time axis, one trace a variable, a legend, mouse
-// zoom and pan. Gaps (NaN) break a trace. In the normalised view each trace is drawn over the
-// span of its own values shown (0 its least, 1 its largest), so that variables of different
-// units share the plot; the numbers beside the plot keep the real values.
+// Trend plot of the monitored variables: one time axis, one trace a variable, a legend above
+// the plot area, the mouse wheel zooming the time axis and a drag panning. Gaps (NaN) break a
+// trace. In the normalised view each trace is drawn over the span of its own values shown (0 its
+// least, 1 its largest), so that variables of different units share the plot; the numbers beside
+// the plot keep the real values.
 
 #include <QWidget>
 
@@ -36,6 +37,9 @@ public:
     int TraceCount() const { return static_cast<int>(values_.size()); }
     // The points of a trace as plotted (gaps as NaN), in the scale of the current view.
     std::vector<double> PlottedValues(int trace) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Rebuild();

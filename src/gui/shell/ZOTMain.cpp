@@ -13,6 +13,7 @@
 #include "shell/MessageBoxes.h"
 #include "shell/RadioGroup.h"
 #include "shell/ReadCancel.h"
+#include "shell/SideTabs.h"
 #include "shell/TransferWaitWindow2.h"
 #include "shell/UserSettings.h"
 #include "shell/ZOTAbout.h"
@@ -67,13 +68,14 @@ QString FromCp1251(const char* text) {
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint) {
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     MainForm = this;
     setObjectName("MainForm");
     QFont dialogFont = font();
     dialogFont.setFamilies({"MS Sans Serif", "Arial", "Nimbus Sans", "Liberation Sans"});
     dialogFont.setPixelSize(11);
     QApplication::setFont(dialogFont);
+    setFont(dialogFont); // at once, for the sizes taken below (the application's comes later)
 
     // 1. Caption and application title.
     setWindowTitle(Caption);
@@ -137,9 +139,15 @@ TMainForm::TMainForm(QWidget* parent)
     ClockTimer->start(1000);
     ClockTimerTimer();
 
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    // The window opens at the size the operator left it, never below the one it was laid out
+    // for; the pages grow with it.
+    const QSize least(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    setMinimumSize(least);
+    QSize kept = LoadWindowSize(); // invalid when none was kept
+    QScreen* screen = QApplication::primaryScreen();
+    if (screen && kept.isValid()) kept = kept.boundedTo(screen->availableGeometry().size());
+    resize(kept.expandedTo(least));
+    if (screen) move(screen->geometry().center() - rect().center());
 }
 
 void TMainForm::ApplyDeviceNumber(unsigned char number) {
@@ -229,9 +237,8 @@ void TMainForm::BuildToolBar() {
 }
 
 void TMainForm::BuildPages() {
-    MainPageControl = new QTabWidget(this);
+    MainPageControl = new TSideTabs(this);
     MainPageControl->setObjectName("MainPageControl");
-    MainPageControl->setTabPosition(QTabWidget::West);
     MainPageControl->setStyleSheet("QTabBar::tab { padding: 8px 3px; }");
     setCentralWidget(MainPageControl);
 
@@ -280,7 +287,7 @@ void TMainForm::BuildPages() {
 void TMainForm::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("MainStatusBar");
-    bar->setSizeGripEnabled(false);
+    bar->setSizeGripEnabled(true);
     ClockPanel = new QLabel;
     ClockPanel->setObjectName("ClockPanel");
     ClockPanel->setFixedWidth(75);
@@ -350,6 +357,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     FOperationState = osReading;
     if (ShowMessage(this, TMsgKind::Confirmation, "Вы действительно хотите покинуть программу?",
                     TMsgButtons::YesNo) == TMsgAnswer::Yes) {
+        SaveWindowSize(isMaximized() ? normalGeometry().size() : size());
         event->accept();
         return;
     }

@@ -225,6 +225,7 @@ void TMainForm::ShowDeviceClock(const std::string& dateTime) {
 // The clock synchronisation: DATETIME alone is sent, with the PC clock the pickers show; the
 // clock the unit answers is what the pickers and the model keep. True when the unit took it.
 bool TMainForm::SyncClock() {
+    SetPickers(QDate::currentDate(), QTime::currentTime());
     std::string clock =
         FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
     if (!FDevice->WriteClock(clock)) return false;
@@ -267,8 +268,7 @@ void TMainForm::AnyDataChanged(QObject* control) {
                                       : ReplaceTimePart(value, DeviceTime(DevTime->time()));
             NoteEdit(spCommon, SetRawValue(list, ciDateTime, value));
         } else if (name == "SynchroBtn") {
-            SetPickers(QDate::currentDate(), QTime::currentTime());
-            RunAction(acSyncClock);
+            RunAction(acSyncClock); // a refused command leaves the pickers as they were
         } else if (name == "DTEdit") {
             NoteEdit(spNet, SetRawValue(NetList(), niDuration,
                                         TrimBlanks(Utf8ToCp1251(DTEdit->text().toStdString()))));
