@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -320,6 +321,34 @@ TEST_F(ArchiveCommandsTest, RunningReadStopsOnCancelOrEscapeKeepingTheRecordsSoF
         Form.reset();
         Sim.reset();
     }
+}
+
+// The lower bar of the two-bar window counts the records read of those asked and, once one
+// is in, the time left.
+TEST_F(ArchiveCommandsTest, ProgressCountsRecordsAndTheTimeLeft) {
+    StartOn({"--sensors", "1", "--records", "30"});
+    const TChoice choice{{"DATETIME", "FLOW", "S001_VALUE"}, 2, 1, 30};
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressBar* bar = WaitWindow2Btn->GlobalWaitProgressBar;
+        const QString text = bar->text();
+        if (WaitWindow2Btn->isVisible() && bar->isTextVisible() &&
+            (seen.isEmpty() || seen.back() != text))
+            seen << text;
+    });
+    watch.start();
+    ReadArchive(&choice);
+    watch.stop();
+    ASSERT_EQ(Rows(), 15);
+    ASSERT_FALSE(seen.isEmpty());
+    bool timeLeft = false;
+    for (const QString& text : seen) {
+        EXPECT_TRUE(text.startsWith("записей ") && text.contains(" из 15")) << text.toStdString();
+        timeLeft |= text.contains(", осталось ");
+    }
+    EXPECT_TRUE(timeLeft) << seen.join(" | ").toStdString();
 }
 
 TEST_F(ArchiveCommandsTest, SavedFileHoldsTheShownArchiveAndLoadsBack) {

@@ -329,19 +329,52 @@ TEST_F(ZOTOnSim, TableReadFailingPartWayStillOffersTheTable) {
         EXPECT_EQ(values[i].empty(), i >= 10) << i;
 }
 
-TEST_F(ZOTOnSim, CountThatIsNotANumberReachesTheCaller) {
-    Start({"--set", "NUMOFSENSORS=three"});
-    try {
-        zot.ReadSensorData();
-        ADD_FAILURE() << "no conversion error";
-    } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'three' is not a valid integer value");
+// A count answer that is not a decimal count (another unit's firmware, a damaged value): the
+// read fails, the table that may hold another unit's values is emptied, and the count is
+// named for the caller.
+TEST_F(ZOTOnSim, CountThatIsNotADecimalCountEmptiesTheTable) {
+    const struct {
+        const char* answer; // what the unit sends
+        const char* value;  // the value that arrives ("@@" is a variable without a value)
+    } cases[] = {{"three", "three"}, {"@@", ""},  {"0x3", "0x3"}, {"$3", "$3"},
+                 {"3.0", "3.0"},     {"+3", "+3"}, {"4294967299", "4294967299"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Start({"--set", std::string("NUMOFSENSORS=") + c.answer, "--set",
+               std::string("NUMOFRECORDS=") + c.answer});
+        // What an earlier read of another unit left.
+        for (auto* table : {&zot.SensorSetupVarList, &zot.SensorCoefVarList,
+                            &zot.SensorDataVarList}) {
+            *table = std::make_unique<TOPVarList>();
+            (*table)->AddVar("S001_KOEFFICIENT", "", "0.5");
+        }
+        EXPECT_FALSE(zot.ReadSensorData());
+        EXPECT_EQ(zot.SensorDataVarList->Count(), 0);
+        ASSERT_NE(zot.UnreadableCount(), nullptr);
+        EXPECT_EQ(zot.UnreadableCount()->Name, "NUMOFSENSORS");
+        EXPECT_EQ(zot.UnreadableCount()->Value, c.value);
+        EXPECT_FALSE(zot.ReadSensorSetup());
+        EXPECT_EQ(zot.SensorSetupVarList->Count(), 0);
+        EXPECT_FALSE(zot.ReadSensorCoefs());
+        EXPECT_EQ(zot.SensorCoefVarList->Count(), 0);
+        EXPECT_EQ(terminal.Requests().back(), "NUMOFSENSORS=??;"); // no table request
+
+        EXPECT_FALSE(zot.ReadArchiveInfo());
+        EXPECT_EQ(zot.ArchiveRecordCount(), 0);
+        ASSERT_NE(zot.UnreadableCount(), nullptr);
+        EXPECT_EQ(zot.UnreadableCount()->Name, "NUMOFRECORDS");
+        channel.Close();
     }
-    EXPECT_EQ(zot.SensorDataVarList->Count(), 0);
-    EXPECT_THROW(zot.ReadSensorSetup(), EConvertError);
-    EXPECT_EQ(zot.SensorSetupVarList->Count(), 0);
-    EXPECT_FALSE(zot.ReadArchiveInfo());
-    EXPECT_EQ(zot.ArchiveRecordCount(), 0);
+}
+
+// A count read that gets no answer names no count and leaves the table as it was.
+TEST_F(ZOTOnSim, CountNotAnsweredKeepsTheTable) {
+    Start({"--sensors", "2", "--fault", "no-reply", "--after", "3"});
+    ASSERT_TRUE(zot.ReadSensorData());
+    ASSERT_EQ(zot.SensorDataVarList->Count(), 4);
+    EXPECT_FALSE(zot.ReadSensorData());
+    EXPECT_EQ(zot.UnreadableCount(), nullptr);
+    EXPECT_EQ(zot.SensorDataVarList->Count(), 4);
 }
 
 TEST_F(ZOTOnSim, NoSensorsGiveAnEmptyMeasurementTableWithoutARequest) {

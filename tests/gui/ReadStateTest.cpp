@@ -1,6 +1,7 @@
 // What the main window shows and writes when a read does not complete: no unit, a unit that
 // stops answering part-way, garbage, a cancelled read, a port that cannot be set up or hangs up.
 #include "MainFormFixture.h"
+#include "SimLink.h"
 
 #include "shell/RadioGroup.h"
 #include "shell/SensorGrid.h"
@@ -21,7 +22,8 @@
 namespace {
 
 const QString NotAnswered = "Прибор не ответил — значения не прочитаны";
-const QString ReadCancelled = "Чтение отменено — значения не прочитаны";
+const QString NotUnderstood = "Ответ прибора не распознан — значения не прочитаны";
+const QString NoPort = "Порт недоступен — значения не прочитаны";
 
 class ReadStateTest : public MainFormOnUnit {
 protected:
@@ -59,17 +61,23 @@ const std::vector<std::string> FilledArgs = {"--set", "SERIALN=4242", "--set", "
                                              "--set", "HUMIDITY=40.0"};
 
 // A unit that answered before: a second read that does not complete shows what it got and no
-// value of the first read, no decoded status, the mark, and nothing to write.
+// value of the first read, no decoded status, the mark with its cause and how much came, and
+// nothing to write.
 TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
     const struct {
         const char* what;
         std::vector<std::string> fault; // after the first read's nine requests
         QString serial;                 // SERIALN, the second read's second answer
         bool clock;                     // DATETIME, its first
+        QString mark;
     } cases[] = {
-        {"stops after two answers", {"--fault", "no-reply", "--after", "11"}, "4242", true},
-        {"garbage", {"--fault", "garbage", "--after", "9"}, "", false},
-        {"bad check values", {"--fault", "bad-check", "--after", "9"}, "", false},
+        {"stops after two answers", {"--fault", "no-reply", "--after", "11"}, "4242", true,
+         "Прочитано 2 из 9 значений — прибор не ответил"},
+        {"no answer", {"--fault", "no-reply", "--after", "9"}, "", false, NotAnswered},
+        {"garbage", {"--fault", "garbage", "--after", "9"}, "", false, NotUnderstood},
+        {"bad check values", {"--fault", "bad-check", "--after", "9"}, "", false, NotUnderstood},
+        {"garbage after one answer", {"--fault", "garbage", "--after", "10"}, "", true,
+         "Прочитано 1 из 9 значений — ответ прибора не распознан"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +91,7 @@ TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
 
         ReadAgain();
         EXPECT_EQ(CommonPanels(), QStringList({c.serial, "", "", "", "", "", ""}));
-        EXPECT_EQ(Mark(), NotAnswered);
+        EXPECT_EQ(Mark(), c.mark);
         EXPECT_EQ(Form->DevDate->isEnabled(), c.clock); // greyed out when not read
         EXPECT_FALSE(Form->DispatchButton->isEnabled());
         EXPECT_EQ(MessagesShown(), 0);
@@ -93,7 +101,8 @@ TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
     }
 }
 
-TEST_F(ReadStateTest, NetworkReadWithoutTheUnitEmptiesThePage) {
+// The unit's line goes (the simulator's pseudo-terminal closes): the port is unavailable.
+TEST_F(ReadStateTest, NetworkReadWithoutTheLineEmptiesThePage) {
     StartOn({"--set", "NETADDRESS=17"});
     Select(spNet);
     ASSERT_EQ(Form->NetAddressEdit->text(), "17");
@@ -103,13 +112,34 @@ TEST_F(ReadStateTest, NetworkReadWithoutTheUnitEmptiesThePage) {
     EXPECT_EQ(Form->NetSpeedEdit->text(), "");
     EXPECT_EQ(Form->DTEdit->text(), "");
     EXPECT_EQ(Form->EthernetMode->ItemIndex(), -1);
-    EXPECT_EQ(Mark(), NotAnswered);
+    EXPECT_EQ(Mark(), NoPort);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     // The mark belongs to "Настройки установки": other main pages do not show it.
     Form->MainPageControl->setCurrentIndex(mpTerminal);
     EXPECT_EQ(Mark(), "");
     Form->MainPageControl->setCurrentIndex(mpSetup);
-    EXPECT_EQ(Mark(), NotAnswered);
+    EXPECT_EQ(Mark(), NoPort);
+}
+
+// A port missing when the program started: every read says so, without a message, until the
+// port is there; the next read then opens it and reads the unit.
+TEST_F(ReadStateTest, PortMissingAtStartUpIsOpenedByTheNextRead) {
+    SimLink port;
+    Dir.WriteSettings(port.Path());
+    Start();
+    ASSERT_EQ(MessagesShown(), 1);
+    ASSERT_EQ(Boxes.Shown[0].Text, PortUnavailable);
+    for (int sub : {spNet, spCommon}) {
+        Select(sub);
+        EXPECT_EQ(Mark(), NoPort) << sub;
+    }
+    Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "SERIALN=5151"});
+    port.PointAt(*Sim);
+    ReadAgain();
+    EXPECT_EQ(Form->NumPanel->text(), "5151");
+    EXPECT_EQ(Mark(), "");
+    EXPECT_TRUE(Form->DispatchButton->isEnabled());
+    EXPECT_EQ(MessagesShown(), 1);
 }
 
 // A sensor table whose read stops part-way shows what arrived and cannot be written: no empty
@@ -124,7 +154,7 @@ TEST_F(ReadStateTest, SensorTableReadPartWayCannotBeWritten) {
     EXPECT_EQ(grid->Cell(5, 1), "");  // POSITION did not come
     EXPECT_EQ(grid->Cell(7, 1), "");  // nor STATUS: no "00" for it
     EXPECT_EQ(grid->Cell(3, 2), "");
-    EXPECT_EQ(Mark(), NotAnswered);
+    EXPECT_EQ(Mark(), "Прочитано 4 из 224 значений — прибор не ответил");
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     const size_t logged = Sim->Log().size();
     Form->DispatchButton->trigger();
@@ -143,7 +173,7 @@ TEST_F(ReadStateTest, SensorCountNotAnsweredShowsNoTable) {
     ReadAgain();
     EXPECT_FALSE(Form->SensorPages->SensorGridEx->isVisible());
     EXPECT_EQ(Form->Page1PageControl->currentIndex(), spSensorCoefs);
-    EXPECT_EQ(Mark(), NotAnswered);
+    EXPECT_EQ(Mark(), NoPort);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(MessagesShown(), 0);
 }
@@ -195,7 +225,7 @@ TEST_F(ReadStateTest, UnconvertibleRateLeavesNoPortThatHangs) {
         took.start();
         Select(spNet);
         EXPECT_LT(took.elapsed(), 20000);
-        EXPECT_EQ(Mark(), NotAnswered);
+        EXPECT_EQ(Mark(), NoPort);
         EXPECT_EQ(Form->NetAddressEdit->text(), "");
         EXPECT_EQ(MessagesShown(), 1);
 
@@ -253,7 +283,8 @@ TEST_F(ReadStateTest, LongReadStopsOnCancelOrEscape) {
         EXPECT_TRUE(grid->isVisible());
         EXPECT_FALSE(grid->Cell(1, 1).isEmpty()); // S001_ACTIVE came before the stop
         EXPECT_EQ(grid->Cell(1, 32), "");         // the last sensor's did not
-        EXPECT_EQ(Mark(), ReadCancelled);
+        EXPECT_TRUE(Mark().startsWith("Прочитано ")) << Mark().toStdString();
+        EXPECT_TRUE(Mark().endsWith(" из 224 значений — чтение отменено")) << Mark().toStdString();
         EXPECT_EQ(Form->GroupRead(spSensors), TGroupRead::Cancelled);
         EXPECT_FALSE(Form->DispatchButton->isEnabled());
         EXPECT_FALSE(WaitWindow->isVisible());

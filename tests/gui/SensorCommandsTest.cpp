@@ -1,8 +1,10 @@
 // The sensor pages of the main window on the real serial link: zotsim answers as the unit on a
 // pseudo-terminal.
 #include "GuiTestSupport.h"
+#include "SimLink.h"
 #include "SimProcess.h"
 
+#include "device/ZOTzot.h"
 #include "shell/ZOTMain.h"
 #include "shell/ZOTMainSensors.h"
 #include "shell/ZOTWaitWindow.h"
@@ -10,9 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -201,8 +205,31 @@ TEST_F(SensorCommandsTest, NoUnitConnectedShowsNoTableAndStays) {
     EXPECT_EQ(Form->Page1PageControl->currentIndex(), spSensors);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     EXPECT_FALSE(Grid(spSensors)->isVisible());
-    EXPECT_EQ(Form->ReadStatePanel->text(), "Прибор не ответил — значения не прочитаны");
+    EXPECT_EQ(Form->ReadStatePanel->text(), "Порт недоступен — значения не прочитаны");
     EXPECT_EQ(Form->OperationState(), osIdle);
+}
+
+// The one-bar window counts the values of a sensor table as they come.
+TEST_F(SensorCommandsTest, ProgressCountsTheTableValues) {
+    StartOn({"--sensors", "2"});
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString text = WaitWindow->WaitProgressBar->text();
+        if (WaitWindow->isVisible() && (seen.isEmpty() || seen.back() != text)) seen << text;
+    });
+    watch.start();
+    Select(spSensorCoefs);
+    watch.stop();
+    ASSERT_TRUE(Grid(spSensorCoefs)->isVisible());
+    const QStringList counts = seen.filter(" из 32");
+    EXPECT_GE(counts.size(), 3) << seen.join(" | ").toStdString();
+    for (const QString& text : counts) {
+        bool number = false;
+        const int done = text.section(' ', 0, 0).toInt(&number);
+        EXPECT_TRUE(number && done >= 0 && done <= 32) << text.toStdString();
+    }
 }
 
 TEST_F(SensorCommandsTest, MeasurementReadLeavesNothingToWrite) {
@@ -216,15 +243,43 @@ TEST_F(SensorCommandsTest, MeasurementReadLeavesNothingToWrite) {
     EXPECT_EQ(Sim->Log().size(), logged);
 }
 
-TEST_F(SensorCommandsTest, SensorCountThatIsNotANumberIsReported) {
-    StartOn({"--set", "NUMOFSENSORS=many"});
-    Select(spSensorCoefs);
-    ASSERT_EQ(Boxes.Shown.size(), 1u);
-    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Error);
-    EXPECT_TRUE(Boxes.Shown[0].Text.startsWith("Ошибочное действие : "));
-    EXPECT_TRUE(Boxes.Shown[0].Text.contains("many"));
-    EXPECT_EQ(Form->OperationState(), osIdle);
-    EXPECT_FALSE(WaitWindow->isVisible());
+// Another unit on the line answers the sensor count with something that is not a count: the
+// table read from the unit before goes, and the operator is told in Russian why.
+TEST_F(SensorCommandsTest, SensorCountThatIsNotACountEmptiesTheTableAndIsReported) {
+    const struct {
+        const char* answer;
+        QString told;
+    } cases[] = {{"abc", "«abc»"}, {"@@", "прибор ответил без значения"}, {"0x3", "«0x3»"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        SimLink port;
+        Sim = std::make_unique<SimProcess>(
+            std::vector<std::string>{"--sensors", "2", "--set", "S001_KOEFFICIENT=1.5"});
+        port.PointAt(*Sim);
+        Start(port.Path());
+        Select(spSensorCoefs);
+        ASSERT_TRUE(Grid(spSensorCoefs)->isVisible());
+        ASSERT_EQ(Grid(spSensorCoefs)->Cell(1, 1), "1.5");
+
+        SimProcess other({"--set", std::string("NUMOFSENSORS=") + c.answer});
+        port.PointAt(other);
+        Sim.reset(); // the first unit's line goes; the next exchange opens the port again
+        Form->ToolButton8->trigger();
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Warning);
+        EXPECT_EQ(Boxes.Shown[0].Text, "Число датчиков, которое сообщил прибор, не распознано: " +
+                                           c.told + ". Таблица не прочитана.");
+        EXPECT_FALSE(Grid(spSensorCoefs)->isVisible());
+        EXPECT_EQ(Form->Device()->SensorCoefVarList->Count(), 0);
+        EXPECT_EQ(Form->ReadStatePanel->text(),
+                  "Ответ прибора не распознан — значения не прочитаны");
+        EXPECT_FALSE(Form->DispatchButton->isEnabled());
+        EXPECT_EQ(Form->Page1PageControl->currentIndex(), spSensorCoefs);
+        EXPECT_EQ(Form->OperationState(), osIdle);
+        EXPECT_FALSE(WaitWindow->isVisible());
+        Form.reset();
+        Boxes.Shown.clear();
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// The main window's text routines: status word and the unit's date and time text.
+// The main window's text routines: status word, the unit's date and time text, and the counts
+// written over the progress bars.
+#include "shell/DriverBindings.h"
 #include "shell/ZOTMainText.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,26 @@ TEST(DeviceDateTime, ReplacesOnePart) {
         EXPECT_EQ(ReplaceDatePart(c.Text, {2002, 12, 24}), c.WithDate) << c.Text;
         EXPECT_EQ(ReplaceTimePart(c.Text, {8, 5, 0}), c.WithTime) << c.Text;
     }
+}
+
+// The time left is the pace so far over the records still to come, rounded up to a second.
+TEST(ProgressCountText, ItemsAndRecordsWithTheTimeLeft) {
+    const struct {
+        TCountShown shown;
+        int32_t done, total;
+        qint64 elapsedMs;
+        const char* text;
+    } cases[] = {
+        {TCountShown::Items, 3, 32, 5000, "3 из 32"},
+        {TCountShown::Records, 0, 10, 0, "записей 0 из 10"},
+        {TCountShown::Records, 2, 10, 4000, "записей 2 из 10, осталось 0:16"},
+        {TCountShown::Records, 3, 10, 1000, "записей 3 из 10, осталось 0:03"}, // 2.33 s
+        {TCountShown::Records, 1, 100, 61000, "записей 1 из 100, осталось 1:40:39"},
+        {TCountShown::Records, 10, 10, 9000, "записей 10 из 10"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CountText(c.shown, c.done, c.total, c.elapsedMs).toStdString(), c.text)
+            << c.done << " of " << c.total;
 }
 
 } // namespace

@@ -196,6 +196,102 @@ TEST_F(DriverLinkTest, LateReplyOnAPacedLineShiftsNoValue) {
     }
 }
 
+// Replies that come 400 ms late on a 9600-baud line, where the read gives up after about a
+// quarter second: each late reply is taken by its own request's next attempt, and the reply to
+// that attempt, which then comes first for the request after, is dropped there instead of
+// costing it an attempt. Before, every later request spent an attempt on the reply before, and
+// three late replies close together made a request that was never faulted fail.
+TEST_F(DriverLinkTest, LateRepliesCostOneAttemptEach) {
+    const struct {
+        const char* what;
+        std::vector<std::string> faults;
+        int late;
+    } cases[] = {
+        {"one late reply", {"--fault", "late", "--count", "1", "--after", "3"}, 1},
+        {"three close together",
+         {"--fault", "late", "--count", "1", "--after", "5", "--fault", "late", "--count", "1",
+          "--after", "7", "--fault", "late", "--count", "1", "--after", "9"},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--baud", "9600", "--late-ms", "400", "--sensors", "4"};
+        args.insert(args.end(), c.faults.begin(), c.faults.end());
+        Start(args, kShortWait);
+        TOPVarList list, fresh;
+        for (int s = 1; s <= 4; ++s)
+            for (const char* name : {"CHANNEL", "PARAMETR", "KOEFFICIENT"}) {
+                list.AddVar("S00" + std::to_string(s) + "_" + name, "", "");
+                fresh.AddVar("S00" + std::to_string(s) + "_" + name, "", "");
+            }
+        views.Terminal.Lines.clear();
+        ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+        const auto exchanges = std::count_if(
+            views.Terminal.Lines.begin(), views.Terminal.Lines.end(),
+            [](const std::string& line) { return line.rfind("-> ", 0) == 0; });
+        // One more attempt a late reply; a busy machine may add one, the fault doubled them.
+        EXPECT_GE(exchanges, list.Count() + c.late);
+        EXPECT_LE(exchanges, list.Count() + 2 * c.late) << sim->Log();
+        EXPECT_EQ(driver.LastFault(), TLinkFault::None);
+        EXPECT_EQ(driver.LastAnswered(), list.Count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // nothing late is left
+        ASSERT_TRUE(driver.ReadVars(1, fresh));
+        for (const TOPVarListItem& item : list.Items())
+            EXPECT_EQ(item.Value, fresh.Locate(item.Index)->Value) << item.Name;
+        channel.Close();
+    }
+}
+
+// What the driver says of a transaction that ends short: why, and how many items came.
+TEST_F(DriverLinkTest, FailedTransactionTellsWhyAndHowMuchCame) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        TLinkFault fault;
+        int32_t answered;
+    } cases[] = {
+        {"complete", {}, TLinkFault::None, 4},
+        {"no unit", {"--fault", "no-reply"}, TLinkFault::NoAnswer, 0},
+        {"stops after two", {"--fault", "no-reply", "--after", "2"}, TLinkFault::NoAnswer, 2},
+        {"garbage", {"--fault", "garbage", "--after", "1"}, TLinkFault::BadAnswer, 1},
+        {"bad check values", {"--fault", "bad-check"}, TLinkFault::BadAnswer, 0},
+        {"swapped addresses", {"--fault", "swap", "--after", "3"}, TLinkFault::BadAnswer, 3},
+        {"another variable", {"--reply-as", "RATE=FLOW"}, TLinkFault::BadAnswer, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.args, kShortWait);
+        TOPVarList list = List({{"FLOW", ""}, {"RATE", ""}, {"SERIALN", ""}, {"STATUS", ""}});
+        EXPECT_EQ(driver.ReadVars(1, list), c.fault == TLinkFault::None) << sim->Log();
+        EXPECT_EQ(driver.LastFault(), c.fault);
+        EXPECT_EQ(driver.LastAnswered(), c.answered);
+        channel.Close();
+    }
+}
+
+// The unit's line goes away: the port is unavailable, not a unit that did not answer; and
+// the operator's cancel is told as such.
+TEST_F(DriverLinkTest, PortGoneAndCancelAreToldApart) {
+    Start({});
+    TOPVarList list = List({{"FLOW", ""}, {"RATE", ""}});
+    sim.reset();
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_EQ(driver.LastFault(), TLinkFault::PortUnavailable);
+    EXPECT_EQ(driver.LastAnswered(), 0);
+
+    TOpenProtocolDriver alone(nullptr);
+    EXPECT_FALSE(alone.ReadVars(1, list));
+    EXPECT_EQ(alone.LastFault(), TLinkFault::PortUnavailable);
+
+    Start({});
+    TestCancel cancel;
+    cancel.AnswerTrueAfter = 1;
+    driver.SetCancelButton(&cancel);
+    EXPECT_FALSE(driver.ReadVars(1, list));
+    EXPECT_EQ(driver.LastFault(), TLinkFault::Cancelled);
+    EXPECT_EQ(driver.LastAnswered(), 1);
+}
+
 TEST_F(DriverLinkTest, SwappedAddressesFailAlthoughCheckValuesAreRight) {
     Start({"--fault", "swap", "--count", "3"});
     TOPVarList list = List({{"SERIALN", "kept"}});

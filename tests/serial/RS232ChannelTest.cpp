@@ -104,6 +104,45 @@ TEST(RS232Channel, OpenFailsOnAMissingPortThenRecovers) {
     EXPECT_EQ(channel.State, kChannelOpen);
 }
 
+// A port missing when the channel was opened (an adapter plugged in later) is opened by the
+// next write, with the settings applied then; until it is there, writes fail at once.
+TEST(RS232Channel, PortMissingWhenOpenedIsOpenedByALaterWrite) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    const std::string link = dir.File("ttyLater");
+    TRS232Channel channel;
+    channel.Dialog->PortNumber = link;
+    ASSERT_FALSE(channel.Open());
+    const uint8_t bytes[3] = {1, 2, 3};
+    int32_t count = 3;
+    EXPECT_FALSE(channel.Write(bytes, count));
+    EXPECT_EQ(channel.State, kChannelNotOpen);
+
+    std::filesystem::create_symlink(pty.SlavePath, link);
+    count = 3;
+    ASSERT_TRUE(channel.Write(bytes, count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(channel.State, kChannelOpen);
+    EXPECT_EQ(pty.Receive(3), std::string("\x01\x02\x03"));
+}
+
+// A channel never given settings, or given a rate that does not convert, is not opened by a
+// write.
+TEST(RS232Channel, UnusableSettingsAreNotTriedAgainByAWrite) {
+    ScratchProgramDir dir;
+    PtyPair pty;
+    TRS232Channel channel;
+    channel.Dialog->PortNumber = pty.SlavePath;
+    const uint8_t bytes[1] = {1};
+    int32_t count = 1;
+    EXPECT_FALSE(channel.Write(bytes, count)); // nothing applied yet
+    channel.Dialog->TransferRate = "9600";
+    EXPECT_ANY_THROW(channel.Open());
+    count = 1;
+    EXPECT_FALSE(channel.Write(bytes, count));
+    EXPECT_EQ(channel.State, kChannelNotOpen);
+}
+
 TEST_F(OpenChannelTest, SecondChannelOnTheSamePortIsRefused) {
     EXPECT_EQ(OpenChannel(pty)->State, kChannelNotOpen);
 }

@@ -235,6 +235,21 @@ TEST_F(ZotctlOnSim, UnitThatDoesNotAnswer) {
     EXPECT_FALSE(fs::exists(dir / "a.daf"));
 }
 
+// A count answer that is not a decimal count is named with the text the unit sent.
+TEST_F(ZotctlOnSim, CountThatIsNotADecimalCountIsNamed) {
+    for (const char* count : {"0x3", "abc"}) {
+        SCOPED_TRACE(count);
+        Start({"--set", std::string("NUMOFSENSORS=") + count, "--set",
+               std::string("NUMOFRECORDS=") + count});
+        const std::string says = std::string(" is not a decimal count: '") + count + "'";
+        for (const char* group : {"sensors", "coefs", "data"})
+            ExpectOneLineFailure(Ctl({"read", group}), 1, "NUMOFSENSORS from unit 1 on " +
+                                                              sim->PortName() + says);
+        ExpectOneLineFailure(Ctl({"read", "archive-info"}), 1, "NUMOFRECORDS from unit 1 on " +
+                                                                   sim->PortName() + says);
+    }
+}
+
 TEST_F(ZotctlOnSim, OtherUnitNumberGetsNoAnswer) {
     Start({});
     ExpectOneLineFailure(Ctl({"--unit", "5", "read", "net"}), 1, "unit 5 on ");

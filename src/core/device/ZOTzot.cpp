@@ -93,17 +93,25 @@ bool TZOT::WriteClock(std::string& dateTime) {
 
 // ---- Sensor tables ----
 
-int32_t TZOT::ReadSensorCount() {
-    if (!Read(*SensorCountVarList)) throw EZOTError();
-    return StrToInt(SensorCountVarList->Locate(0)->Value);
+int32_t TZOT::ReadCount(TOPVarList& list) {
+    if (!Read(list)) throw EZOTError();
+    int32_t count = 0;
+    if (!TryDecimalToInt(list.Locate(0)->Value, count)) {
+        unreadableCount_ = list.Locate(0);
+        throw EZOTError();
+    }
+    return count;
 }
 
 bool TZOT::ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>& table,
                            int32_t sensors) {
+    unreadableCount_ = nullptr;
     int32_t count;
     try {
-        count = ReadSensorCount();
+        count = ReadCount(*SensorCountVarList);
     } catch (const EZOTError&) {
+        // A count that is not one may come from another unit than the table: the table goes.
+        if (unreadableCount_ != nullptr) table = std::make_unique<TOPVarList>();
         return false;
     }
     if (sensors < 0) sensors = count;
@@ -148,10 +156,10 @@ bool TZOT::WriteSensorCoefs() {
 // ---- Archive ----
 
 bool TZOT::ReadArchiveInfo() {
+    unreadableCount_ = nullptr;
     try {
-        if (!Read(*ArchiveSizeVarList)) throw EZOTError();
-        archiveRecordCount_ = StrToInt(ArchiveSizeVarList->Locate(0)->Value);
-        const int32_t sensors = ReadSensorCount();
+        archiveRecordCount_ = ReadCount(*ArchiveSizeVarList);
+        const int32_t sensors = ReadCount(*SensorCountVarList);
 
         auto names = std::make_unique<TOPVarList>();
         auto captions = std::make_unique<TOPVarList>();
@@ -186,6 +194,10 @@ bool TZOT::ReadArchiveRecord(const TOPVarList& columns, int32_t number,
     }
 }
 
+void TZOT::ShowRecordCount() {
+    if (progressBar_ != nullptr) progressBar_->ShowCount(Archive->Count(), archiveRecordsAsked_);
+}
+
 bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, int32_t last) {
     archiveRecordsAsked_ = 0;
     try {
@@ -200,6 +212,7 @@ bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, i
         archiveRecordsAsked_ = static_cast<int32_t>((int64_t{last} - first) / step + 1);
 
         std::unique_ptr<TOPVarList> record;
+        ShowRecordCount();
         for (int64_t k = first; k <= last; k += step) {
             // The operator may stop the read between two records, or inside one (the driver
             // then ends that record's transaction); what was read so far is kept.
@@ -209,6 +222,7 @@ bool TZOT::ReadArchive(int32_t step, int32_t first, const TOPVarList& columns, i
                 throw EZOTError();
             }
             Archive->AddRecord(*record);
+            ShowRecordCount();
             SetProgress(last == first ? 100
                                       : static_cast<int32_t>(std::min<int64_t>(
                                             (k + step - first) * 100 / (last - first), 100)));

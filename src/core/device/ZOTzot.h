@@ -52,10 +52,11 @@ public:
     // answered with. The general group is left as it is.
     bool WriteClock(std::string& dateTime);
 
-    // Sensor tables: each read reads NUMOFSENSORS first (false when that fails; a count that
-    // is not an integer throws EConvertError to the caller), rebuilds its table and reads it,
-    // and is true whatever that read gave. Writing an empty table sends nothing; a write is
-    // true when the unit confirmed every value.
+    // Sensor tables: each read reads NUMOFSENSORS first, rebuilds its table and reads it, and
+    // is true whatever that read gave. False when the count is not read, the table left as it
+    // was; false with the table emptied when the answer is not a decimal count
+    // (UnreadableCount). Writing an empty table sends nothing; a write is true when the unit
+    // confirmed every value.
     bool ReadSensorSetup();
     bool ReadSensorCoefs();
     bool ReadSensorData();
@@ -63,9 +64,13 @@ public:
     bool WriteSensorCoefs();
     // Whether the last table read that got its count also got every value of the table.
     bool TableReadComplete() const { return tableReadComplete_; }
+    // The count (NUMOFSENSORS, or NUMOFRECORDS) whose answer the last sensor table or archive
+    // information read could not take as a decimal count, its Value the text answered; null
+    // when there was none.
+    const TOPVarListItem* UnreadableCount() const { return unreadableCount_; }
 
     // Reads NUMOFRECORDS and NUMOFSENSORS and rebuilds the archive columns and captions;
-    // false (ArchiveRecordCount 0) on any failure.
+    // false (ArchiveRecordCount 0) on any failure, a count that is not decimal included.
     bool ReadArchiveInfo();
     // Replaces record by a copy of columns qualified for archive record number and reads it.
     bool ReadArchiveRecord(const TOPVarList& columns, int32_t number,
@@ -105,13 +110,16 @@ private:
     // One read or write transaction on the list for the unit; false without a driver.
     bool Read(TOPVarList& list);
     bool Write(TOPVarList& list);
-    // Reads NUMOFSENSORS: EZOTError when the read fails, EConvertError when not an integer.
-    int32_t ReadSensorCount();
+    // Reads a list of one count (NUMOFSENSORS, NUMOFRECORDS): EZOTError when the read fails
+    // or the answer is not a decimal count (UnreadableCount then names it).
+    int32_t ReadCount(TOPVarList& list);
     // Reads the count, then rebuilds table from the template for sensors 1..sensors (the
     // count when sensors is negative) and reads it.
     bool ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>& table,
                          int32_t sensors);
     bool WriteSensorTable(TOPVarList& table);
+    // Records read of those asked, on the progress bar.
+    void ShowRecordCount();
 
     TOpenProtocolDriver* driver_;
     IProgressBar* progressBar_ = nullptr;
@@ -119,4 +127,5 @@ private:
     int32_t archiveRecordCount_ = 0;
     int32_t archiveRecordsAsked_ = 0;
     bool tableReadComplete_ = false;
+    const TOPVarListItem* unreadableCount_ = nullptr;
 };

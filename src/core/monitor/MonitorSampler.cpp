@@ -18,7 +18,7 @@ std::optional<int32_t> ReadSensorCount(TOpenProtocolDriver& driver, uint8_t unit
     TOPVarList list;
     list.AddVar("NUMOFSENSORS", "", "");
     int32_t count = 0;
-    if (!driver.ReadVars(unit, list) || !TryStrToInt(list.Locate(0)->Value, count) || count < 0)
+    if (!driver.ReadVars(unit, list) || !TryDecimalToInt(list.Locate(0)->Value, count) || count < 0)
         return std::nullopt;
     return count;
 }

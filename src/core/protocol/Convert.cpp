@@ -47,3 +47,11 @@ int32_t StrToInt(const std::string& text) {
     if (!TryStrToInt(text, value)) throw EConvertError("'" + text + "' is not a valid integer value");
     return value;
 }
+
+bool TryDecimalToInt(const std::string& text, int32_t& value) {
+    const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits) return false;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return TryStrToInt(text, value);
+}

@@ -19,3 +19,7 @@ int32_t StrToInt(const std::string& text);
 
 // The same conversion without the exception: false on failure, value untouched.
 bool TryStrToInt(const std::string& text, int32_t& value);
+
+// A count as the unit gives it: decimal digits with an optional "-" and nothing else (no
+// blanks, no "+", no hexadecimal form); false when the text is not one or leaves 32 bits.
+bool TryDecimalToInt(const std::string& text, int32_t& value);

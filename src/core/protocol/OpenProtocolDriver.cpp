@@ -16,6 +16,9 @@ constexpr int kShiftCycle = 25;
 const std::string kUnanswered = "@@";
 constexpr auto kPauseBeforeExchange = std::chrono::milliseconds(10);
 constexpr size_t kPackingLimit = 127; // packing stops once a request text reaches this
+// Replies to earlier requests one attempt drops before it gives up on its own: the attempts
+// of the request before can leave no more than this on the line.
+constexpr int kMostDroppedReplies = Attempts;
 
 void PutCheckValue(std::vector<uint8_t>& frame, uint32_t value) {
     for (int i = 0; i < kCheckLength; ++i)
@@ -98,7 +101,7 @@ bool ParseFrame(std::span<const uint8_t> received, ProtocolPacket& packet) {
 }
 
 TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t to,
-                       ProtocolPacket& reply) {
+                       ProtocolPacket& reply, size_t* frameEnd) {
     bool otherAddresses = false, incomplete = false;
     for (size_t at = 0; at < received.size(); ++at) {
         const auto rest = received.subspan(at);
@@ -119,6 +122,7 @@ TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t 
         }
         if (frame.Source == from && frame.Destination == to) {
             reply = frame;
+            if (frameEnd != nullptr) *frameEnd = at + FrameLength(frame.Length);
             return TReplySearch::Found;
         }
         otherAddresses = true;
@@ -165,15 +169,33 @@ std::vector<TVarAssignment> ParseAssignments(const std::string& text) {
     return pairs;
 }
 
+namespace {
+
+// The position asked that a reply pair answers, or asked's end.
+std::vector<int32_t>::const_iterator AskedFor(const TVarAssignment& a, TOPVarList& list,
+                                              const std::vector<int32_t>& asked) {
+    return std::find_if(asked.begin(), asked.end(), [&](int32_t position) {
+        const TOPVarListItem* item = list.Locate(position);
+        return item != nullptr && SameTextAscii(item->Name, a.Name) &&
+               SameTextAscii(item->Qualifier, a.Qualifier);
+    });
+}
+
+} // namespace
+
+bool AnswersAsked(const std::string& text, TOPVarList& list,
+                  const std::vector<int32_t>& asked) {
+    const std::vector<TVarAssignment> pairs = ParseAssignments(text);
+    return std::any_of(pairs.begin(), pairs.end(), [&](const TVarAssignment& a) {
+        return AskedFor(a, list, asked) != asked.end();
+    });
+}
+
 int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
                    bool write) {
     int32_t answered = 0;
     for (const TVarAssignment& a : ParseAssignments(text)) {
-        const auto match = std::find_if(asked.begin(), asked.end(), [&](int32_t position) {
-            const TOPVarListItem* item = list.Locate(position);
-            return item != nullptr && SameTextAscii(item->Name, a.Name) &&
-                   SameTextAscii(item->Qualifier, a.Qualifier);
-        });
+        const auto match = AskedFor(a, list, asked);
         if (match == asked.end()) continue;
         TOPVarListItem& item = *list.Locate(*match);
         if (a.Value != kUnanswered)
@@ -216,13 +238,17 @@ bool TOpenProtocolDriver::WriteVars(uint8_t unit, TOPVarList& list) {
 bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
     cancelled_ = false;
     exchanged_ = false;
+    lastFault_ = TLinkFault::None;
+    lastAnswered_ = 0;
     bool ok = true;
+    if (progressBar_ != nullptr && list.Count() > 0) progressBar_->ShowCount(0, list.Count());
     for (int32_t position = 0; position < list.Count();) {
         if (!CarryRequest(unit, list, NextRequestItems(list, position, write), write)) {
             ok = false;
             break;
         }
         SetProgress(static_cast<int32_t>(int64_t{position} * 100 / list.Count()));
+        if (progressBar_ != nullptr) progressBar_->ShowCount(position, list.Count());
     }
     ResetProgress();
     return ok;
@@ -251,22 +277,37 @@ bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vect
             text += RequestItemText(*list.Locate(position), write);
         ProtocolPacket request, reply;
         // A text too long for one frame is never sent cut short: the request fails.
-        if (!MakeTextPacket(ownAddress_, unit, text, request) || StopRequested()) return false;
-        const bool ok = Exchange(request, reply);
+        if (!MakeTextPacket(ownAddress_, unit, text, request)) {
+            lastFault_ = TLinkFault::RequestTooLong;
+            return false;
+        }
+        if (StopRequested()) {
+            lastFault_ = TLinkFault::Cancelled;
+            return false;
+        }
+        // Only a reply that answers an item asked is this request's: one meant for another
+        // (a late reply to the request before) is dropped inside the attempt.
+        const bool ok = Exchange(request, reply, [&](const ProtocolPacket& r) {
+            return AnswersAsked(BytesToStringN(r.Payload, r.Length), list, asked);
+        });
         AddTerminalLine("-> " + text);
         if (ok) {
             AddTerminalLine("<- " + TrimBlanks(PacketText(reply)));
+        } else if (badChecksum_) {
+            AddTerminalLine("<- bad CRC [" + std::to_string(bytesReceived_) + " bytes total]");
         } else {
-            AddTerminalLine(badChecksum_
-                                ? "<- bad CRC [" + std::to_string(bytesReceived_) + " bytes total]"
-                                : "<- ");
+            AddTerminalLine("<- " + droppedText_);
         }
-        // A valid reply that answers none of the items asked (one meant for another request)
-        // counts as a failed attempt; one that answers some leaves the rest to be asked again.
-        if (ok && StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write) > 0)
+        // A reply that answers some items leaves the rest to be asked again.
+        if (ok) {
+            const int32_t answered =
+                StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write);
+            lastAnswered_ += answered;
             failures = 0;
-        else if (++failures == Attempts)
+        } else if (++failures == Attempts) {
+            lastFault_ = attemptFault_;
             return false;
+        }
     }
     return true;
 }
@@ -278,56 +319,86 @@ bool TOpenProtocolDriver::StopRequested() {
     return cancelled_;
 }
 
-bool TOpenProtocolDriver::Exchange(const ProtocolPacket& request, ProtocolPacket& reply) {
+bool TOpenProtocolDriver::Exchange(const ProtocolPacket& request, ProtocolPacket& reply,
+                                   const TReplyTest& answers) {
     badChecksum_ = false;
+    attemptFault_ = TLinkFault::None;
+    droppedText_.clear();
     try {
         Pause(kPauseBeforeExchange);
         Send(request);
-        Receive(request, reply);
+        Receive(request, reply, answers);
         return true;
     } catch (const EOpenProtocolFailure&) {
         return false;
     }
 }
 
+void TOpenProtocolDriver::Fail(TLinkFault fault) {
+    attemptFault_ = fault;
+    throw EOpenProtocolFailure();
+}
+
 void TOpenProtocolDriver::Send(const ProtocolPacket& request) {
     badChecksum_ = false;
-    if (channel_ == nullptr) throw EOpenProtocolFailure();
+    if (channel_ == nullptr) Fail(TLinkFault::PortUnavailable);
     // A reply that came too late for an earlier request must not be taken for this one's.
     channel_->DiscardInput();
     const std::vector<uint8_t> frame = BuildFrame(request);
     int32_t count = static_cast<int32_t>(frame.size());
-    if (!channel_->Write(frame.data(), count)) throw EOpenProtocolFailure();
+    if (!channel_->Write(frame.data(), count)) Fail(TLinkFault::PortUnavailable);
     Dump(std::span(frame).first(std::clamp<size_t>(count, 0, frame.size())), "-> ");
 }
 
-void TOpenProtocolDriver::Receive(const ProtocolPacket& request, ProtocolPacket& reply) {
+void TOpenProtocolDriver::Receive(const ProtocolPacket& request, ProtocolPacket& reply,
+                                  const TReplyTest& answers) {
     badChecksum_ = false;
     bytesReceived_ = 0;
-    if (channel_ == nullptr) throw EOpenProtocolFailure();
-    std::array<uint8_t, FrameBufferSize> buffer{};
-    uint32_t count = 0;
-    if (!channel_->Read(buffer.data(), FrameBufferSize, count) || count == 0)
-        throw EOpenProtocolFailure();
-    size_t size = std::min<size_t>(count, buffer.size());
-    TReplySearch found;
-    // A reply that pauses mid-frame for longer than the read interval is read on until it is
-    // whole or the line stays quiet for a whole read.
-    while ((found = FindReply(std::span(buffer).first(size), request.Destination, request.Source,
-                              reply)) == TReplySearch::Incomplete &&
-           size < buffer.size()) {
-        uint32_t more = 0;
-        if (!channel_->Read(buffer.data() + size, static_cast<int32_t>(buffer.size() - size),
-                            more) ||
-            more == 0)
-            break;
-        size += std::min<size_t>(more, buffer.size() - size);
+    if (channel_ == nullptr) Fail(TLinkFault::PortUnavailable);
+    std::vector<uint8_t> received; // every byte of the attempt, dumped as one
+    size_t from = 0;               // the bytes before are replies to earlier requests
+    int dropped = 0;
+    TReplySearch found = TReplySearch::Incomplete;
+    bool readOn = true;
+    // Reads on while a reply may still be coming in: its frame is incomplete (a reply that
+    // pauses mid-frame for longer than the read interval), or a reply to an earlier request
+    // came first and this one's may follow. A read that brings nothing ends the attempt.
+    while (readOn) {
+        std::array<uint8_t, FrameBufferSize> buffer{};
+        uint32_t count = 0;
+        const bool read = channel_->Read(buffer.data(), FrameBufferSize, count);
+        received.insert(received.end(), buffer.begin(),
+                        buffer.begin() + std::min<size_t>(count, buffer.size()));
+        if (!read) {
+            Dump(received, "<- ");
+            Fail(TLinkFault::PortUnavailable);
+        }
+        if (count == 0) break;
+        bool droppedNow = false;
+        for (size_t end = 0;
+             (found = FindReply(std::span(received).subspan(from), request.Destination,
+                                request.Source, reply, &end)) == TReplySearch::Found;) {
+            if (!answers || answers(reply)) {
+                Dump(received, "<- ");
+                bytesReceived_ = static_cast<int32_t>(received.size());
+                return;
+            }
+            droppedText_ = TrimBlanks(PacketText(reply));
+            from += end;
+            droppedNow = true;
+            ++dropped;
+        }
+        readOn = dropped <= kMostDroppedReplies &&
+                 (droppedNow || (found == TReplySearch::Incomplete &&
+                                 received.size() - from < static_cast<size_t>(FrameBufferSize)));
     }
-    Dump(std::span(buffer).first(size), "<- ");
-    bytesReceived_ = static_cast<int32_t>(size);
-    if (found == TReplySearch::Found) return;
-    badChecksum_ = found != TReplySearch::WrongAddresses;
-    throw EOpenProtocolFailure();
+    Dump(received, "<- ");
+    bytesReceived_ = static_cast<int32_t>(received.size());
+    if (received.empty()) Fail(TLinkFault::NoAnswer);
+    // What came after the replies dropped tells whether the line carried a damaged frame.
+    badChecksum_ = from < received.size() && found != TReplySearch::WrongAddresses;
+    if (badChecksum_ || found == TReplySearch::WrongAddresses) droppedText_.clear();
+    Fail(TLinkFault::BadAnswer);
 }
 
 void TOpenProtocolDriver::Dump(std::span<const uint8_t> bytes, const std::string& lead) {

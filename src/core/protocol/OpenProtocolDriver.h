@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,17 @@ class TRS232Channel;
 class EOpenProtocolFailure : public std::runtime_error {
 public:
     EOpenProtocolFailure() : std::runtime_error("") {}
+};
+
+// Why the last transaction did not carry every item (the last attempt of the request that
+// failed tells).
+enum class TLinkFault : uint8_t {
+    None,            // every item was answered
+    NoAnswer,        // nothing came back within the read time-outs
+    BadAnswer,       // bytes came back, but no valid reply that answers the request
+    PortUnavailable, // no channel, or its port could not be opened, written or read
+    Cancelled,       // the cancel control stopped it
+    RequestTooLong,  // a request text longer than one frame carries
 };
 
 // A reply pair without "="; caught by the reply parse, which skips the pair.
@@ -70,9 +82,10 @@ enum class TReplySearch { Found, Incomplete, BadCheckValue, WrongAddresses };
 // the tail of an earlier reply. Without one: Incomplete when such a reply may still be coming
 // in (the received bytes end in the first bytes of its header, or its valid header announces
 // more bytes than arrived), else WrongAddresses when some valid frame was there with other
-// addresses, else BadCheckValue; reply is then left as it was.
+// addresses, else BadCheckValue; reply is then left as it was. frameEnd, when given, gets
+// the offset just past the frame found.
 TReplySearch FindReply(std::span<const uint8_t> received, uint8_t from, uint8_t to,
-                       ProtocolPacket& reply);
+                       ProtocolPacket& reply, size_t* frameEnd = nullptr);
 
 // ---- Texts carried in frames ----
 
@@ -105,6 +118,9 @@ std::vector<TVarAssignment> ParseAssignments(const std::string& text);
 // with "@@", a write keeps the value it sent. Gives the number of positions answered.
 int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
                    bool write);
+// Whether a reply text answers at least one of the positions asked.
+bool AnswersAsked(const std::string& text, TOPVarList& list,
+                  const std::vector<int32_t>& asked);
 
 // ---- Dump lines ----
 
@@ -133,6 +149,9 @@ public:
     virtual int32_t Max() const = 0;
     virtual void SetPosition(int32_t position) = 0;
     virtual void RepaintNow() = 0;
+    // done of total steps (items of a transaction, records of an archive read) are behind;
+    // a bar that shows no count ignores it.
+    virtual void ShowCount(int32_t /*done*/, int32_t /*total*/) {}
 };
 
 // Polled by a transaction between two exchanges; true stops the transaction there. An
@@ -165,18 +184,24 @@ public:
 
     // Asks unit for every variable of the list and stores the answers. True only when the
     // unit answered every item (a value or "@@"). Items a valid reply left unanswered are asked
-    // again; three attempts in a row that answer nothing (no reply, a bad one, or one for other
-    // variables), a request too long for a frame, or the operator's cancel end the transaction
-    // with false there: items answered so far keep their new values, the rest keep theirs.
+    // again; three attempts in a row that answer nothing (no reply, a bad one, or only replies
+    // for other variables), a request too long for a frame, or the operator's cancel end the
+    // transaction with false there: items answered so far keep their new values, the rest keep
+    // theirs. LastFault and LastAnswered tell what it got.
     bool ReadVars(uint8_t unit, TOPVarList& list);
     // Sends every variable with its value, one a request whatever the packing, so that a value
     // the unit refuses is never hidden among others; stores what the unit echoes back. As
     // ReadVars otherwise.
     bool WriteVars(uint8_t unit, TOPVarList& list);
 
-    // One attempt: 10 ms pause, the request frame out, one read of the reply, its check values
-    // and addresses tested.
-    bool Exchange(const ProtocolPacket& request, ProtocolPacket& reply);
+    // Whether a valid reply frame answers the request of the attempt.
+    using TReplyTest = std::function<bool(const ProtocolPacket& reply)>;
+    // One attempt: 10 ms pause, the request frame out, the reply read, its check values and
+    // addresses tested. A valid frame that answers an earlier request (answers fails it) is
+    // dropped, and the line is read on for the request's own reply under the same read
+    // time-outs; without answers any valid frame from the unit is the reply.
+    bool Exchange(const ProtocolPacket& request, ProtocolPacket& reply,
+                  const TReplyTest& answers = {});
 
     void AddTerminalLine(const std::string& line) { AddLine(terminalList_, line); }
     void AddDumpLine(const std::string& line) { AddLine(dumpList_, line); }
@@ -191,6 +216,10 @@ public:
     int32_t BytesReceived() const { return bytesReceived_; }
     // The last transaction was stopped by the cancel control.
     bool Cancelled() const { return cancelled_; }
+    // Why the last transaction ended short (None when it carried every item), and how many of
+    // its items were answered.
+    TLinkFault LastFault() const { return lastFault_; }
+    int32_t LastAnswered() const { return lastAnswered_; }
     // Asks the cancel control between two transactions (a transaction asks it itself only
     // between its own exchanges); false without a control.
     bool CancelRequested() { return cancelButton_ != nullptr && cancelButton_->CancelRequested(); }
@@ -204,8 +233,11 @@ private:
     // Polls the cancel control before every exchange but a transaction's first.
     bool StopRequested();
     void Send(const ProtocolPacket& request);
-    // Reads the reply to request; a reply found after line noise is taken.
-    void Receive(const ProtocolPacket& request, ProtocolPacket& reply);
+    // Reads the reply to request; a reply found after line noise is taken, one that answers
+    // an earlier request is dropped and the line read on.
+    void Receive(const ProtocolPacket& request, ProtocolPacket& reply, const TReplyTest& answers);
+    // Ends the attempt with this fault.
+    [[noreturn]] void Fail(TLinkFault fault);
     void Dump(std::span<const uint8_t> bytes, const std::string& lead);
     static void AddLine(ILineList* list, const std::string& line);
 
@@ -219,5 +251,9 @@ private:
     bool badChecksum_ = false;
     int32_t bytesReceived_ = 0;
     bool cancelled_ = false;
+    TLinkFault attemptFault_ = TLinkFault::None;
+    TLinkFault lastFault_ = TLinkFault::None;
+    int32_t lastAnswered_ = 0;
+    std::string droppedText_; // text of the last reply an attempt dropped
     bool exchanged_ = false; // an exchange has run in the current transaction
 };

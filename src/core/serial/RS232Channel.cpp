@@ -20,12 +20,14 @@ bool TRS232Channel::SaveSettings(const std::string& fileName) {
 }
 
 bool TRS232Channel::Open() {
+    applied_ = false;
     try {
         Properties->ApplySettings();
     } catch (...) {
         State = kChannelNotOpen;
         throw;
     }
+    applied_ = true;
     State = Properties->Opened ? kChannelOpen : kChannelNotOpen;
     return State == kChannelOpen;
 }
@@ -41,9 +43,17 @@ void TRS232Channel::CheckTransfer(const uint8_t* buffer, int32_t count) const {
 void TRS232Channel::Recover() {
     TSerialPort* port = Properties->Handle.get();
     if (State == kChannelOpen && port && port->HungUp()) State = kChannelFailed;
-    if (State != kChannelFailed) return;
-    Properties->Open();
-    State = Properties->Opened ? kChannelOpen : kChannelFailed;
+    if (State == kChannelOpen || (State == kChannelNotOpen && !applied_)) return;
+    try {
+        Properties->Open();
+    } catch (const std::exception&) {
+        // The port is back but the rate text never reached conversion before: it cannot be
+        // used, and is not tried again until settings are applied anew.
+        applied_ = false;
+        State = kChannelNotOpen;
+        return;
+    }
+    if (Properties->Opened) State = kChannelOpen;
 }
 
 bool TRS232Channel::Write(const uint8_t* buffer, int32_t& count) {

@@ -33,8 +33,9 @@ public:
 
     std::unique_ptr<TComProperties> Properties;
     std::unique_ptr<TComPropertiesDialog> Dialog;
-    // 0 open, 1 not open, 2 failed: a transfer failed or the other side hung up; the next
-    // write (or discard before it) opens the port again with the same settings.
+    // 0 open, 1 not open, 2 failed: a transfer failed or the other side hung up. A failed
+    // channel, and one whose port was missing when it was opened, opens the port again with
+    // the same settings at the next write (or discard before it).
     uint8_t State = kChannelNotOpen;
 
     bool LoadSettings(const std::string& fileName);
@@ -57,9 +58,12 @@ public:
     bool Setup();
 
 private:
-    // A failed channel, or one whose other side hung up, opens its port again with the texts
-    // it was last opened with; it stays failed while that does not succeed.
+    // A failed channel, one whose other side hung up, and one whose port was missing when it
+    // was opened, open the port again with the texts last applied; the state stays as it was
+    // while that does not succeed.
     void Recover();
+    // Open applied texts that convert: the port itself may still be missing.
+    bool applied_ = false;
     // Refuses input and output unless the channel is open and the arguments are usable.
     void CheckTransfer(const uint8_t* buffer, int32_t count) const;
 };

@@ -74,7 +74,8 @@ void TMainForm::CreateArchiveView() {
 void TMainForm::CreateArchiveParamSelector() {
     ArchiveParamSelector = new TArchiveParamSelectorForm(this);
     FRecordBar = std::make_unique<TProgressBarView>(WaitWindow2Btn->WaitProgressBar);
-    FArchiveBar = std::make_unique<TProgressBarView>(WaitWindow2Btn->GlobalWaitProgressBar);
+    FArchiveBar = std::make_unique<TProgressBarView>(WaitWindow2Btn->GlobalWaitProgressBar,
+                                                     TCountShown::Records);
     FArchiveCancel = std::make_unique<TArchiveReadCancel>(WaitWindow2Btn);
 }
 

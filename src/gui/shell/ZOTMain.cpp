@@ -104,7 +104,7 @@ TMainForm::TMainForm(QWidget* parent)
     // 6. Protocol driver on the channel with the exchange lists and the progress bar.
     FTerminalLines = std::make_unique<TListBoxLines>(CommTerminalLB);
     FDumpLines = std::make_unique<TListBoxLines>(DebugLineTerminalLB);
-    FWaitBar = std::make_unique<TProgressBarView>(WaitWindow->WaitProgressBar);
+    FWaitBar = std::make_unique<TProgressBarView>(WaitWindow->WaitProgressBar, TCountShown::Items);
     FDriver = std::make_unique<TOpenProtocolDriver>(FChannel.get());
     FDriver->SetTerminalList(FTerminalLines.get());
     FDriver->SetDumpList(FDumpLines.get());

@@ -163,8 +163,9 @@ public:
     // Status bar and clock.
     QLabel* ClockPanel;
     QTimer* ClockTimer;
-    // Says that the values of the shown sub-page are not those of a complete read; empty after
-    // a complete one.
+    // Says that the values of the shown sub-page are not those of a complete read, and why (no
+    // answer, an answer not understood, the port unavailable, cancelled) with how many values
+    // came; empty after a complete one.
     QLabel* ReadStatePanel;
 
     // Sub-pages "Датчики", "Датчики - Настройка", "Датчики - Измерение": SensorGrid,
@@ -269,6 +270,9 @@ private:
     std::array<TGroupRead, SubPageCount> FGroupRead{};
     std::array<bool, SubPageCount> FEdited{};
     int FShownSubPage = spCommon; // the sub-page shown before a change of sub-page
+    // What the status bar says of a sub-page whose last read did not complete: the cause, and
+    // how many values came.
+    std::array<QString, SubPageCount> FReadNote{};
     TOperationState FOperationState = osIdle;
 };
 

@@ -4,6 +4,7 @@
 // read that did not complete is named on the status bar.
 #include "shell/ZOTMain.h"
 
+#include "device/ZOTzot.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ReadCancel.h"
@@ -14,9 +15,45 @@
 
 namespace {
 
-const QString NotAnswered = "Прибор не ответил — значения не прочитаны";
-const QString ReadCancelled = "Чтение отменено — значения не прочитаны";
 const QString LeaveEdited = "Изменения не записаны в прибор. Перейти без записи?";
+
+// Why a read ended short, as the end of the status line.
+QString FaultText(TLinkFault fault) {
+    switch (fault) {
+    case TLinkFault::Cancelled:
+        return "чтение отменено";
+    case TLinkFault::PortUnavailable:
+        return "порт недоступен";
+    case TLinkFault::BadAnswer:
+        return "ответ прибора не распознан";
+    case TLinkFault::RequestTooLong:
+        return "запрос не помещается в кадр";
+    case TLinkFault::None:
+    case TLinkFault::NoAnswer:
+        break;
+    }
+    return "прибор не ответил";
+}
+
+// The status line after a read that did not complete: its cause, and how much came when
+// something did.
+QString ReadNote(TLinkFault fault, int32_t answered, int32_t total) {
+    QString cause = FaultText(fault);
+    if (answered > 0)
+        return QString("Прочитано %1 из %2 значений — %3").arg(answered).arg(total).arg(cause);
+    cause[0] = cause[0].toUpper();
+    return cause + " — значения не прочитаны";
+}
+
+// Values in the group of a sub-page as the model now holds it.
+int32_t GroupSize(const TZOT& device, int subPage) {
+    const TOPVarList* list = subPage == spCommon        ? device.CommonVarList.get()
+                             : subPage == spNet         ? device.NetSettingsVarList.get()
+                             : subPage == spSensors     ? device.SensorSetupVarList.get()
+                             : subPage == spSensorCoefs ? device.SensorCoefVarList.get()
+                                                        : device.SensorDataVarList.get();
+    return list->Count();
+}
 
 } // namespace
 
@@ -25,6 +62,7 @@ const QString LeaveEdited = "Изменения не записаны в при�
 void TMainForm::RunGroupRead(int subPage, const std::function<bool()>& read) {
     FGroupRead.at(subPage) = TGroupRead::Incomplete;
     FEdited.at(subPage) = false;
+    FReadNote.at(subPage) = ReadNote(TLinkFault::NoAnswer, 0, 0);
     FReadCancel->Arm();
     FDriver->SetCancelButton(FReadCancel.get());
     const bool complete = read();
@@ -33,6 +71,11 @@ void TMainForm::RunGroupRead(int subPage, const std::function<bool()>& read) {
     FGroupRead.at(subPage) = complete               ? TGroupRead::Complete
                              : FDriver->Cancelled() ? TGroupRead::Cancelled
                                                     : TGroupRead::Incomplete;
+    // A sensor count that is not a count was an answer, but not one understood.
+    const bool badCount = subPage != spCommon && subPage != spNet && FDevice->UnreadableCount();
+    FReadNote.at(subPage) =
+        ReadNote(badCount ? TLinkFault::BadAnswer : FDriver->LastFault(),
+                 badCount ? 0 : FDriver->LastAnswered(), GroupSize(*FDevice, subPage));
     ShowReadState();
 }
 
@@ -71,8 +114,8 @@ void TMainForm::ShowReadState() {
     const int subPage = Page1PageControl->currentIndex();
     DispatchButton->setEnabled(GroupWritable(subPage));
     const TGroupRead state = FGroupRead.at(subPage);
-    ReadStatePanel->setText(MainPageControl->currentIndex() != mpSetup ? QString()
-                            : state == TGroupRead::Incomplete          ? NotAnswered
-                            : state == TGroupRead::Cancelled           ? ReadCancelled
-                                                                       : QString());
+    const bool incomplete = state == TGroupRead::Incomplete || state == TGroupRead::Cancelled;
+    ReadStatePanel->setText(MainPageControl->currentIndex() == mpSetup && incomplete
+                                ? FReadNote.at(subPage)
+                                : QString());
 }

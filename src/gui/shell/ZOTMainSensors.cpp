@@ -143,6 +143,8 @@ const QString SensorsLoading = "загрузка параметров счетч
 const QString SensorsWriting = "запись параметров счетчиков";
 const QString NoSensors =
     "Счетчики не подключены к ЗОТ. Просмотр и редактирование параметров невозможны.";
+const QString UnreadableSensorCount =
+    "Число датчиков, которое сообщил прибор, не распознано: %1. Таблица не прочитана.";
 
 } // namespace
 
@@ -170,8 +172,9 @@ TSensorTable TMainForm::DataTable() const {
 
 // acReadSensorSetup, acReadSensorCoefs, acReadSensorData: run whatever the state. A unit that
 // reports no sensors leaves the table empty: the operator is told, and the general page is
-// selected and read instead. A unit that does not give its sensor count shows no table at all;
-// a table read that did not complete shows what it got, the rest empty.
+// selected and read instead. A unit that does not give its sensor count shows no table at all,
+// and one whose count is not a number is told so; a table read that did not complete shows
+// what it got, the rest empty.
 void TMainForm::RunSensorRead(unsigned char action) {
     FOperationState = osReading;
     WaitWindow->ShowWithMessage(SensorsLoading);
@@ -186,6 +189,12 @@ void TMainForm::RunSensorRead(unsigned char action) {
         return counted && FDevice->TableReadComplete();
     });
     WaitWindow->hide();
+    if (const TOPVarListItem* count = FDevice->UnreadableCount())
+        ShowMessage(this, TMsgKind::Warning,
+                    UnreadableSensorCount.arg(count->Value.empty()
+                                                  ? QString("прибор ответил без значения")
+                                                  : "«" + FromDevice(count->Value) + "»"),
+                    TMsgButtons::Ok);
     const TSensorTable table = subPage == spSensors       ? SetupTable()
                                : subPage == spSensorCoefs ? CoefTable()
                                                           : DataTable();

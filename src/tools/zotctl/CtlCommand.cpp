@@ -75,8 +75,12 @@ IProgressBar* TCtlContext::Progress() {
 
 void TCtlContext::Require(bool ok, const std::string& doing) const {
     if (ok) return;
-    throw ECtlFailure("no valid answer from unit " + std::to_string(zot_->DeviceNumber()) + " on " +
-                      channel_->Dialog->PortNumber + " " + doing);
+    const std::string unit =
+        "unit " + std::to_string(zot_->DeviceNumber()) + " on " + channel_->Dialog->PortNumber;
+    if (const TOPVarListItem* count = zot_->UnreadableCount())
+        throw ECtlFailure(count->Name + " from " + unit + " is not a decimal count: '" +
+                          Cp1251ToUtf8(count->Value) + "'");
+    throw ECtlFailure("no valid answer from " + unit + " " + doing);
 }
 
 TZOT& TCtlContext::Unit() {

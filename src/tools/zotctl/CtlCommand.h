@@ -54,7 +54,9 @@ public:
     TZOT& Unit();
     // The driver behind Unit().
     TOpenProtocolDriver& Driver() { return *driver_; }
-    // Throws ECtlFailure "no valid answer from unit N on PORT <doing>" unless ok.
+    // Throws ECtlFailure "no valid answer from unit N on PORT <doing>" unless ok, or, when
+    // the unit's count answer was not a decimal count, "NAME from unit N on PORT is not a
+    // decimal count: 'TEXT'".
     void Require(bool ok, const std::string& doing) const;
     // Progress of a long read on standard error when it is a terminal; null otherwise.
     IProgressBar* Progress();

@@ -2,8 +2,6 @@
 
 #include "CtlOutput.h"
 
-#include "protocol/Convert.h"
-
 namespace {
 
 // A sensor table by sensor: one CSV row per sensor, NAME=VALUE lines or JSON otherwise.
@@ -28,11 +26,7 @@ void PrintTable(TCtlContext& context, const TOPVarList& templ, const TOPVarList&
 void ReadTable(TCtlContext& context, bool (TZOT::*read)(), const TOPVarList& templ,
                const std::unique_ptr<TOPVarList>& table, const std::string& what) {
     TZOT& zot = context.Unit();
-    try {
-        context.Require((zot.*read)(), "while reading the sensor count");
-    } catch (const EConvertError& e) {
-        throw ECtlFailure(std::string("NUMOFSENSORS from the unit: ") + e.what());
-    }
+    context.Require((zot.*read)(), "while reading the sensor count");
     context.Require(zot.TableReadComplete(), "while reading " + what);
     PrintTable(context, templ, *table);
 }
