@@ -134,7 +134,9 @@ void TMainForm::RunReadArchive() {
     FDriver->SetCancelButton(nullptr);
 }
 
-// acLoadArchiveFile: the file replaces the model's archive and is shown.
+// acLoadArchiveFile: the file replaces the model's archive and is shown. A file cut in the
+// middle of its last record (a copy or a save that did not finish) is shown without that
+// record, as a partial archive, and the operator is told.
 void TMainForm::RunLoadArchiveFile() {
     try {
         const std::string fileName = AskOpenFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
@@ -144,7 +146,15 @@ void TMainForm::RunLoadArchiveFile() {
             !archive.ReferenceVarList())
             throw EInternalError();
         FArchiveView->SetReference(*archive.TitleVarList(), *archive.ReferenceVarList());
-        FArchiveView->ShowArchive(archive);
+        const int32_t cut = archive.CutRecord();
+        FArchiveView->ShowArchive(archive, cut);
+        if (cut > 0)
+            ShowMessage(this, TMsgKind::Warning,
+                        QString("Файл архива обрывается на записи %1: она не загружена.\n")
+                                .arg(cut) +
+                            RecordsReadText(archive.Count(), cut) +
+                            ". На странице показан неполный архив.",
+                        TMsgButtons::Yes);
     } catch (...) {
         ShowMessage(this, TMsgKind::Warning, "Чтение архива из файла не удалось!",
                     TMsgButtons::Yes);
