@@ -161,9 +161,10 @@ bool TAtomicFileWriter::CommitTemp() {
 bool TAtomicFileWriter::CommitInPlace() {
     if (fd_ < 0) return false;
     const size_t size = pending_.size();
-    // Space first, so that a full disk fails before the old content is touched; a file system
-    // that cannot reserve it is written all the same.
-    if (ok_ && size > 0 && fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+    // Space first (the file grows to the new length where that is longer), so that a full
+    // disk fails before the old content is touched; a file system that cannot reserve space is
+    // written all the same.
+    if (ok_ && size > 0 && fallocate(fd_, 0, 0, static_cast<off_t>(size)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS)
         FailWithErrno();
     size_t done = 0;
