@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -337,6 +338,32 @@ TEST_F(ArchiveCommandsTest, SavedFileHoldsTheShownArchiveAndLoadsBack) {
     EXPECT_EQ(ReferenceOver(0, 0), "Дата и время измерения");
     EXPECT_EQ(ReferenceOver(0, 1), "Поток");
     EXPECT_EQ(ReferenceOver(0, 2), "Датчик N 001 - Статус");
+}
+
+// A file cut in its last record (a copy that did not finish): the whole records are shown as a
+// partial archive, and the operator is told that the last one was left out.
+TEST_F(ArchiveCommandsTest, FileCutInItsLastRecordIsShownAsAPartialArchive) {
+    StartOn({"--records", "3"});
+    const TChoice choice{{"DATETIME", "FLOW"}, 1, 1, 3};
+    ReadArchive(&choice);
+    ASSERT_EQ(Rows(), 3);
+    SaveAs(Files.filePath("whole"));
+    const std::string whole = Files.filePath("whole.daf").toStdString();
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::ofstream(Files.filePath("cut.daf").toStdString(), std::ios::binary)
+        << bytes.substr(0, bytes.size() - 8);
+
+    Load(Files.filePath("cut.daf"));
+    ExpectOneWarning("Файл архива обрывается на записи 3: она не загружена.\n"
+                     "Прочитано записей: 2 из 3. На странице показан неполный архив.");
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(PartialLine(), "Архив неполный. Прочитано записей: 2 из 3");
+
+    Load(Files.filePath("whole.daf"));
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(PartialLine(), "");
 }
 
 TEST_F(ArchiveCommandsTest, FileCommandsOutsideTheArchivePageDoNothing) {

@@ -272,7 +272,10 @@ TEST(LoadInputs, EveryLoaderOnEveryKindOfInput) {
             const TChildOutcome outcome =
                 RunInChild([&](std::string& text) { return loader.load(path, text); });
 
-            ASSERT_TRUE(outcome.Finished) << "the load hung or crashed";
+            if (!outcome.Finished) {
+                ADD_FAILURE() << "the load hung or crashed";
+                continue;
+            }
             const TExpected& e = expected.at(input.what).at(loader.name);
             EXPECT_EQ(outcome.Ok, e.ok) << outcome.Text;
             if (e.text != "*") EXPECT_EQ(outcome.Text, e.text);

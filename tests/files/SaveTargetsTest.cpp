@@ -168,7 +168,10 @@ TEST(SaveTargets, EverySaverOnEveryKindOfTarget) {
             const TChildOutcome outcome = RunInChild(
                 [&](std::string& text) { return saver.save(folder, text); }, target.limits);
 
-            ASSERT_TRUE(outcome.Finished) << "the save hung or crashed";
+            if (!outcome.Finished) {
+                ADD_FAILURE() << "the save hung or crashed";
+                continue;
+            }
             struct stat after {};
             ASSERT_EQ(lstat(landing.c_str(), &after), 0);
             EXPECT_EQ(after.st_mode & S_IFMT, target.kind);
