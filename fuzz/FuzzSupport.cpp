@@ -82,8 +82,12 @@ TPasswordEntries EntriesOf(const TPasswords& store) {
 }
 
 void RequireLoaded(const TPasswords& store, std::string_view text) {
-    const size_t lines = static_cast<size_t>(std::ranges::count(text, '\n')) +
-                         (!text.empty() && text.back() != '\n' ? 1 : 0);
+    // Lines end at CR LF, LF or a lone CR.
+    size_t lines = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
     FUZZ_REQUIRE(store.Privilege->Count() == store.Password->Count());
     FUZZ_REQUIRE(static_cast<size_t>(store.Password->Count()) == std::max<size_t>(lines, 1));
     auto blankFirst = [](const std::string& s) {

@@ -17,14 +17,15 @@ const std::array<std::string, 9> kKeys = {
     "RTSControl", "WriteTimeOutMultiplier", "WriteTimeOutConstant"};
 
 // The settings a fresh dialog object holds after reading the text, or none when the reading
-// must fail: a control byte or a line over 4096 bytes within the nine lines, or an integer that
-// does not convert.
+// must fail: a control byte or a line over 4096 bytes within the nine lines (each ended by
+// CR LF, LF or a lone CR), or an integer that does not convert.
 bool ExpectedSettings(std::string_view text, TComSnapshot& settings) {
     for (int line = 0; line < 9; ++line) {
-        const size_t lf = text.find('\n');
-        std::string current(text.substr(0, lf));
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
-        std::erase(current, '\r');
+        const size_t end = text.find_first_of("\r\n");
+        std::string current(text.substr(0, end));
+        const bool crLf = end != std::string_view::npos && text.substr(end, 2) == "\r\n";
+        text = end == std::string_view::npos ? std::string_view()
+                                              : text.substr(end + (crLf ? 2 : 1));
         if (current.size() > 4096) return false;
         for (char c : current)
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;

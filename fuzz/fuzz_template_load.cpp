@@ -1,4 +1,4 @@
-// Selection template reader on arbitrary files: it always reads (the file is small and regular),
+// Selection template reader on arbitrary files: it reads every regular file up to its size bound,
 // the three numbers are those of the first three lines or their defaults, every name is a
 // trimmed line, checking rows by the names checks exactly the rows named, and saving what was
 // read and reading it again gives it back.
@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::unique_ptr<TOPVarList> names;
     int32_t high = 0, low = 0, step = 0;
-    FUZZ_REQUIRE(selector.LoadTemplate(path, names, high, low, step));
+    const bool loaded = selector.LoadTemplate(path, names, high, low, step);
+    FUZZ_REQUIRE(loaded == (static_cast<int64_t>(size) <= MaxTemplateFileSize));
+    if (!loaded) return 0;
     FUZZ_REQUIRE(names != nullptr);
     FUZZ_REQUIRE(step == NumberOr(Line(text, 0), 1));
     FUZZ_REQUIRE(low == NumberOr(Line(text, 1), 1));

@@ -366,6 +366,10 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         {{"A", "B"}, {"x", "y\r"}, {"1", "2"}, where("the caption of column 2 (B)")},
         {{"A", "B"}, {"x\ny", "y"}, {"1", "2"}, where("the caption of column 1 (A)")},
         {{"A", "B\r"}, {"x", "y"}, {"1", "2"}, where("the name of column 2")},
+        // A NUL byte marks a file as binary data.
+        {{"A", "B"}, {"x", "y"}, {std::string("1\0", 2), "2"},
+         "the value of record 2, column 1 (A) holds a NUL byte, which an archive file cannot "
+         "hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -35,10 +35,13 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-// CR LF, LF or a lone CR ends a line of the file, so no name, caption or value may hold either.
-bool HasLineBreak(std::string_view s) {
-    return std::memchr(s.data(), '\n', s.size()) != nullptr ||
-           std::memchr(s.data(), '\r', s.size()) != nullptr;
+// CR LF, LF or a lone CR ends a line of the file, and a NUL byte marks binary data, so no name,
+// caption or value may hold any of them. What it holds of them, or null.
+const char* Unwritable(std::string_view s) {
+    if (std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size()))
+        return "a line break (CR or LF)";
+    if (std::memchr(s.data(), '\0', s.size())) return "a NUL byte";
+    return nullptr;
 }
 
 // The end of a text without its trailing spaces; looks at eight bytes at a time, since the
@@ -83,8 +86,8 @@ std::string_view CaptionOf(std::string_view line) {
 }
 
 // The writer's refusal of a text that the file cannot hold, saying where it stands.
-std::string LineBreakRefusal(const std::string& where) {
-    return where + " holds a line break (CR or LF), which an archive file cannot hold";
+std::string UnwritableRefusal(const std::string& where, const char* what) {
+    return where + " holds " + what + ", which an archive file cannot hold";
 }
 
 EFileFormatError TooLarge() {
@@ -395,13 +398,14 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
         const std::string column = "column " + std::to_string(widths.size() + 1);
         if (name.empty() || std::ranges::any_of(name, IsBlank))
             return refuse("the name of " + column + " is empty or holds a space");
-        if (HasLineBreak(name)) return refuse(LineBreakRefusal("the name of " + column));
+        if (const char* what = Unwritable(name))
+            return refuse(UnwritableRefusal("the name of " + column, what));
         widths.push_back(name.size());
     }
     // Widths come from the text lengths alone; a value's own text is looked at as it is
-    // written. Line breaks are rare enough to look for value by value only when the texts
-    // have one.
-    const bool breaks = HasLineBreak(texts_);
+    // written. What the file cannot hold is rare enough to look for value by value only when
+    // the texts have it.
+    const bool unwritable = Unwritable(texts_) != nullptr;
     for (const Record& r : records_) {
         const size_t fields = std::min(columns, layouts_[r.layout].size());
         const uint32_t* ends = FirstValueEnd(r) - 1;
@@ -422,7 +426,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
             ++column;
             if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()))
                 return refuse(where + " is empty or starts or ends with a space");
-            if (HasLineBreak(caption)) return refuse(LineBreakRefusal(where));
+            if (const char* what = Unwritable(caption))
+                return refuse(UnwritableRefusal(where, what));
         }
     } catch (const ECommonError&) {
         withCaptions = false;
@@ -476,8 +481,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
             };
             if (length > 0 && value[length - 1] == ' ')
                 return refuse(where() + " ends with a space");
-            if (breaks && HasLineBreak(std::string_view(value, length)))
-                return refuse(LineBreakRefusal(where()));
+            if (const char* what = unwritable ? Unwritable(std::string_view(value, length)) : nullptr)
+                return refuse(UnwritableRefusal(where(), what));
             std::memcpy(out, value, length);
             out += widths[c] + 2;
         }

@@ -83,8 +83,8 @@ public:
     // with the reason in why when given (naming the record and column), when it cannot be
     // written or holds a text the file cannot carry back unchanged: no columns, a column name
     // that is empty or has a space, a caption that is empty or starts or ends with a space, a
-    // value ending with a space, or a CR or LF in a name, caption or value. Every other byte,
-    // control codes included, is written as it is. Values of a record beyond the last column
+    // value ending with a space, or a CR, LF or NUL byte in a name, caption or value. Every
+    // other byte, control codes included, is written as it is. Values of a record beyond the last column
     // are not written.
     bool SaveToFile(const std::string& fileName, std::string* why = nullptr) const;
 

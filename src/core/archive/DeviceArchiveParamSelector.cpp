@@ -11,9 +11,6 @@
 
 namespace {
 
-// Template files hold a few hundred short lines; anything far larger is not a template.
-constexpr int64_t MaxTemplateSize = 1 << 20;
-
 int32_t NumberOr(const std::string& line, int32_t fallback) {
     int32_t value = fallback;
     return TryStrToInt(TrimBlanks(line), value) ? value : fallback;
@@ -163,7 +160,7 @@ bool TArchiveParamSelector::LoadTemplate(const std::string& fileName,
                                          int32_t& low, int32_t& step) const {
     // Only a regular file is read (a named pipe is not waited for), and only up to the size.
     std::string text, why;
-    if (!ReadWholeRegularFile(fileName, MaxTemplateSize, text, why)) return false;
+    if (!ReadWholeRegularFile(fileName, MaxTemplateFileSize, text, why)) return false;
     std::vector<std::string> lines = SplitTextLines(text);
     lines.resize(std::max<size_t>(lines.size(), 3));
     step = NumberOr(lines[0], 1);
