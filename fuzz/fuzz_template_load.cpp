@@ -23,12 +23,15 @@ public:
 
 constexpr int32_t kArchiveSize = 250;
 
-// Line `index` (from 0) of the text, ended by CR LF, LF or CR; empty past the end.
+// Line `index` (from 0) of the text, ended by LF, by CRs and LF or by a lone CR; empty past
+// the end.
 std::string_view Line(std::string_view text, int index) {
     for (; index > 0 && !text.empty(); --index) {
         const size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) return {};
-        text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+        const size_t afterCrs = text.find_first_not_of('\r', end);
+        const bool crsAndLf = afterCrs != std::string_view::npos && text[afterCrs] == '\n';
+        text.remove_prefix((crsAndLf ? afterCrs : end) + 1);
     }
     return text.substr(0, text.find_first_of("\r\n"));
 }

@@ -224,6 +224,9 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
         {"tabs in values", "A  B  \r\n1\t2  3  \r\n", {"A", "B"}, {}, {{"1\t2", "3"}}},
         {"lone CR line ends", "A  x\rB  y\r\r\rA  B  \r1  2  \r3  4  \r", {"A", "B"}, {"x", "y"},
          {{"1", "2"}, {"3", "4"}}},
+        // Line ends converted twice: each CR CR LF is one line end, no empty record between.
+        {"CR CR LF line ends", "A  x\r\r\nB  y\r\r\n\r\r\n\r\r\nA  B  \r\r\n1  2  \r\r\n3  4  \r\r\n",
+         {"A", "B"}, {"x", "y"}, {{"1", "2"}, {"3", "4"}}},
         {"hand-made last line without its line end, fields all there",
          "A  B  C\r\n1  2  3\r\n4 5  6\r\n7  8  9",
          {"A", "B", "C"},

@@ -94,8 +94,8 @@ EFileFormatError TooLarge() {
     return EFileFormatError(TooLargeReason(MaxArchiveFileSize, "archive file"));
 }
 
-// Reads a file line by line in large blocks; a line is handed out without its CR LF, LF or
-// lone CR and stays valid until the next call. A file that turns out to be no text (it holds
+// Reads a file line by line in large blocks; a line is handed out without its line end (LF,
+// CRs and LF, or a lone CR) and stays valid until the next call. A file that turns out to be no text (it holds
 // NUL bytes), or larger than an archive file can be, ends the reading with EFileFormatError.
 class TLineReader {
 public:
@@ -110,13 +110,17 @@ public:
             const void* cr = std::memchr(begin, '\r', untilLf);
             if (cr != nullptr || lf != nullptr) {
                 const size_t length = cr ? static_cast<const char*>(cr) - begin : untilLf;
-                // A CR that ends what was read may have its LF in the next block.
-                if (cr && length + 1 == available && !eof_) {
+                // CRs before an LF belong to it (CR LF, or CR CR LF where line ends were
+                // converted twice); CRs that end what was read may have theirs in the next block.
+                size_t afterCrs = length;
+                while (cr && afterCrs < available && begin[afterCrs] == '\r')
+                    ++afterCrs;
+                if (cr && afterCrs == available && !eof_) {
                     Fill();
                     continue;
                 }
-                const bool crLf = cr && length + 1 < available && begin[length + 1] == '\n';
-                start_ += length + (crLf ? 2 : 1);
+                const bool crLf = cr && afterCrs < available && begin[afterCrs] == '\n';
+                start_ += crLf ? afterCrs + 1 : length + 1;
                 line = std::string_view(begin, length);
                 ended_ = true;
                 return true;

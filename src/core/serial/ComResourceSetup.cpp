@@ -36,14 +36,16 @@ bool IsBinaryByte(unsigned char c) {
 }
 
 // Reads the first lines of a regular file (a named pipe or a device is not waited for). A line
-// ends at LF, CR LF or a lone CR; a missing line reads as empty; nothing after the ninth line
-// is read, so what is read is bounded whatever the file's size. False, with the reason in why,
+// ends at LF, at CRs and LF (CR LF, or CR CR LF where line ends were converted twice) or at a
+// lone CR (a run of CRs long enough to end the nine lines ends them); a missing line reads as
+// empty; nothing after the ninth line is read, so what is read is bounded whatever the file's
+// size. False, with the reason in why,
 // when the file cannot be read, holds binary bytes or a line longer than kMaxLineLength.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& why) {
     lines.assign(1, std::string());
     const int fd = OpenFileToRead(path, std::numeric_limits<int64_t>::max(), why);
     bool ok = fd >= 0;
-    bool afterCr = false;
+    size_t crs = 0; // CRs not yet known to be lone line ends or part of one before an LF
     char chunk[4096];
     while (ok && static_cast<int>(lines.size()) <= kLineCount) {
         const auto n = read(fd, chunk, sizeof chunk);
@@ -51,22 +53,34 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
         if (n <= 0) {
             if (n < 0) why = std::strerror(errno);
             ok = n == 0;
+            lines.resize(lines.size() + crs);
             break;
         }
         for (int i = 0; ok && i < n && static_cast<int>(lines.size()) <= kLineCount; ++i) {
             const unsigned char c = static_cast<unsigned char>(chunk[i]);
-            const size_t line = lines.size();
-            if (IsBinaryByte(c)) {
-                why = "line " + std::to_string(line) + " holds control codes (binary data)";
-                ok = false;
-            } else if (c == '\r' || (c == '\n' && !afterCr)) {
-                lines.emplace_back();
-            } else if (c != '\n') {
-                lines.back().push_back(static_cast<char>(c));
+            if (c == '\r') {
+                // A run of CRs long enough to end the nine lines ends them, LF or not.
+                if (static_cast<int>(lines.size() + ++crs) > kLineCount) {
+                    lines.resize(lines.size() + crs);
+                    crs = 0;
+                }
+                continue;
             }
-            afterCr = c == '\r';
-            if (lines.back().size() > kMaxLineLength) {
-                why = "line " + std::to_string(line) + " is longer than " +
+            if (c == '\n') {
+                lines.emplace_back();
+                crs = 0;
+                continue;
+            }
+            lines.resize(lines.size() + crs); // each lone CR ended a line
+            crs = 0;
+            if (static_cast<int>(lines.size()) > kLineCount) break;
+            if (IsBinaryByte(c)) {
+                why = "line " + std::to_string(lines.size()) + " holds control codes (binary data)";
+                ok = false;
+            }
+            lines.back().push_back(static_cast<char>(c));
+            if (ok && lines.back().size() > kMaxLineLength) {
+                why = "line " + std::to_string(lines.size()) + " is longer than " +
                       std::to_string(kMaxLineLength) + " bytes";
                 ok = false;
             }

@@ -67,7 +67,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
             break;
         }
         lines.emplace_back(text.substr(pos, end - pos));
-        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        const size_t afterCrs = text.find_first_not_of('\r', end);
+        pos = (afterCrs != std::string_view::npos && text[afterCrs] == '\n' ? afterCrs : end) + 1;
     }
     return lines;
 }

@@ -26,6 +26,7 @@ bool ReadWholeRegularFile(const std::string& path, int64_t maxSize, std::string&
 // "larger than 1 MiB, the largest <what> read"
 std::string TooLargeReason(int64_t maxSize, const std::string& what);
 
-// The lines of a text file's contents, each ended by CR LF, LF or a lone CR; a final line end
-// adds no empty line.
+// The lines of a text file's contents, each ended by LF, by CRs and LF (CR LF, and the CR CR LF
+// of a file whose line ends were converted twice) or by a lone CR; a final line end adds no
+// empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);
