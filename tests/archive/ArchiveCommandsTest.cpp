@@ -366,6 +366,24 @@ TEST_F(ArchiveCommandsTest, FileCutInItsLastRecordIsShownAsAPartialArchive) {
     EXPECT_EQ(PartialLine(), "");
 }
 
+// A value the file cannot hold (a line break) is not saved: the message names its record and
+// column, and no file is written.
+TEST_F(ArchiveCommandsTest, ValueWithALineBreakIsNotSavedAndNamed) {
+    StartOn({"--records", "2"});
+    const TChoice choice{{"DATETIME", "FLOW"}, 1, 1, 2};
+    ReadArchive(&choice);
+    ASSERT_EQ(Rows(), 2);
+    TOPVarList record;
+    record.AddVar("DATETIME", "A003", "01/01/2026 02.00.00");
+    record.AddVar("FLOW", "A003", "1\r\n2");
+    Form->FArchiveView->ArchiveData().AddRecord(record);
+    SaveAs(Files.filePath("broken"));
+    ExpectOneWarning("Запись архива из файла не удалось!\nЗначение записи 3 в столбце 2 (FLOW) "
+                     "содержит перевод строки или нулевой байт: такой текст файл архива не "
+                     "хранит.");
+    EXPECT_FALSE(QFile::exists(Files.filePath("broken.daf")));
+}
+
 TEST_F(ArchiveCommandsTest, FileCommandsOutsideTheArchivePageDoNothing) {
     StartOn({});
     Form->MainPageControl->setCurrentIndex(mpTerminal);

@@ -85,11 +85,6 @@ std::string_view CaptionOf(std::string_view line) {
     return space == std::string_view::npos ? std::string_view() : TrimLeft(line.substr(space + 1));
 }
 
-// The writer's refusal of a text that the file cannot hold, saying where it stands.
-std::string UnwritableRefusal(const std::string& where, const char* what) {
-    return where + " holds " + what + ", which an archive file cannot hold";
-}
-
 EFileFormatError TooLarge() {
     return EFileFormatError(TooLargeReason(MaxArchiveFileSize, "archive file"));
 }
@@ -399,17 +394,22 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
     for (const TOPVarListItem& item : titles_->Items()) {
         const std::string& name = item.Name;
         names.push_back(name);
-        const std::string column = "column " + std::to_string(widths.size() + 1);
         if (name.empty() || std::ranges::any_of(name, IsBlank))
-            return refuse("the name of " + column + " is empty or holds a space");
-        if (const char* what = Unwritable(name))
-            return refuse(UnwritableRefusal("the name of " + column, what));
+            return refuse("the name of column " + std::to_string(names.size()) +
+                          " is empty or holds a space");
         widths.push_back(name.size());
     }
+    if (const std::optional<TUnwritableText> text = FindUnwritableText()) {
+        const std::string column = "column " + std::to_string(text->Column);
+        const std::string named = column + " (" + std::string(names[text->Column - 1]) + ")";
+        return refuse((text->Record > 0 ? "the value of record " +
+                                              std::to_string(text->Record) + ", " + named
+                       : text->Caption ? "the caption of " + named
+                                       : "the name of " + column) +
+                      " holds " + text->Holds + ", which an archive file cannot hold");
+    }
     // Widths come from the text lengths alone; a value's own text is looked at as it is
-    // written. What the file cannot hold is rare enough to look for value by value only when
-    // the texts have it.
-    const bool unwritable = Unwritable(texts_) != nullptr;
+    // written.
     for (const Record& r : records_) {
         const size_t fields = std::min(columns, layouts_[r.layout].size());
         const uint32_t* ends = FirstValueEnd(r) - 1;
@@ -430,8 +430,6 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
             ++column;
             if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()))
                 return refuse(where + " is empty or starts or ends with a space");
-            if (const char* what = Unwritable(caption))
-                return refuse(UnwritableRefusal(where, what));
         }
     } catch (const ECommonError&) {
         withCaptions = false;
@@ -485,8 +483,6 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
             };
             if (length > 0 && value[length - 1] == ' ')
                 return refuse(where() + " ends with a space");
-            if (const char* what = unwritable ? Unwritable(std::string_view(value, length)) : nullptr)
-                return refuse(UnwritableRefusal(where(), what));
             std::memcpy(out, value, length);
             out += widths[c] + 2;
         }
@@ -498,6 +494,35 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
     if (file.Write(std::string_view(block.data(), used)) && file.Commit()) return true;
     if (why) *why = file.Why();
     return false;
+}
+
+std::optional<TDeviceArchive::TUnwritableText> TDeviceArchive::FindUnwritableText() const {
+    if (!titles_) return std::nullopt;
+    const size_t columns = static_cast<size_t>(titles_->Count());
+    int32_t column = 0;
+    for (const TOPVarListItem& item : titles_->Items()) {
+        ++column;
+        if (const char* holds = Unwritable(item.Name))
+            return TUnwritableText{0, column, false, holds};
+    }
+    if (references_ && static_cast<size_t>(references_->Count()) == columns) {
+        column = 0;
+        for (const TOPVarListItem& item : references_->Items()) {
+            ++column;
+            if (const char* holds = Unwritable(item.Name))
+                return TUnwritableText{0, column, true, holds};
+        }
+    }
+    // Rare enough to look for value by value only when the texts hold it.
+    if (!Unwritable(texts_)) return std::nullopt;
+    for (const Record& r : records_) {
+        const size_t fields = std::min(columns, layouts_[r.layout].size());
+        for (size_t c = 0; c < fields; ++c)
+            if (const char* holds = Unwritable(ValueOf(r, c)))
+                return TUnwritableText{static_cast<int32_t>(&r - records_.data() + 1),
+                                       static_cast<int32_t>(c + 1), false, holds};
+    }
+    return std::nullopt;
 }
 
 // ---- Reader ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,6 +88,18 @@ public:
     // other byte, control codes included, is written as it is. Values of a record beyond the last column
     // are not written.
     bool SaveToFile(const std::string& fileName, std::string* why = nullptr) const;
+
+    // A text that SaveToFile would write and that an archive file cannot hold: where it stands
+    // and what it holds.
+    struct TUnwritableText {
+        int32_t Record = 0;  // from 1; 0 for a column name or caption
+        int32_t Column = 0;  // from 1
+        bool Caption = false;
+        std::string Holds;   // "a line break (CR or LF)" or "a NUL byte"
+    };
+    // The first such text (column names, then captions when they are written, then the values
+    // of the columns, record by record), or none.
+    std::optional<TUnwritableText> FindUnwritableText() const;
 
 private:
     struct Record {

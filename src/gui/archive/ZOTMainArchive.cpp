@@ -162,8 +162,10 @@ void TMainForm::RunLoadArchiveFile() {
     }
 }
 
-// acSaveArchiveFile: the archive on screen (the view's own copy) with its columns' captions.
+// acSaveArchiveFile: the archive on screen (the view's own copy) with its columns' captions. A
+// text that the file cannot hold is named in the message, by record and column.
 void TMainForm::RunSaveArchiveFile() {
+    QString detail;
     try {
         const std::string fileName = AskSaveFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
         if (fileName.empty()) return;
@@ -171,9 +173,25 @@ void TMainForm::RunSaveArchiveFile() {
         if (!captions) throw EInternalError(); // nothing on screen
         TDeviceArchive& shown = FArchiveView->ArchiveData();
         shown.SetReferenceVarList(*captions);
+        if (const auto text = shown.FindUnwritableText()) {
+            QString name;
+            for (const TOPVarListItem& item : shown.TitleVarList()->Items())
+                if (item.Index == text->Column - 1) name = FromCp1251(item.Name);
+            const QString where =
+                text->Record > 0
+                    ? QString("Значение записи %1 в столбце %2 (%3)")
+                          .arg(text->Record)
+                          .arg(text->Column)
+                          .arg(name)
+                : text->Caption ? QString("Подпись столбца %1 (%2)").arg(text->Column).arg(name)
+                                : QString("Имя столбца %1").arg(text->Column);
+            detail = "\n" + where +
+                     " содержит перевод строки или нулевой байт: такой текст файл архива не "
+                     "хранит.";
+        }
         if (!shown.SaveToFile(fileName)) throw EInternalError();
     } catch (...) {
-        ShowMessage(this, TMsgKind::Warning, "Запись архива из файла не удалось!",
+        ShowMessage(this, TMsgKind::Warning, "Запись архива из файла не удалось!" + detail,
                     TMsgButtons::Yes);
     }
 }
