@@ -26,8 +26,8 @@ std::vector<std::string> NineLines(std::string_view text) {
         if (end == std::string_view::npos) break;
         const size_t afterCrs = std::min(text.find_first_not_of('\r', end), text.size());
         const size_t crs = afterCrs - end;
-        if (text[end] == '\r' && (afterCrs == text.size() || text[afterCrs] != '\n' ||
-                                  lines.size() + crs > 9)) {
+        if (text[end] == '\r' &&
+            (afterCrs == text.size() || text[afterCrs] != '\n' || lines.size() + crs > 9)) {
             lines.resize(std::min<size_t>(lines.size() + crs - 1, 9)); // lone CRs
             text.remove_prefix(afterCrs);
         } else {

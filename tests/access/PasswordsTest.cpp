@@ -161,8 +161,8 @@ TEST_F(PasswordsTest, GarbageDecodesWithoutFault) {
     // Line ends converted twice (CR CR LF) are one line end each.
     TPasswords plain(true);
     plain.LoadSourcePasswordsText("1-1 a\r\r\n2 b\r\r\n");
-    EXPECT_EQ(EntriesOf(plain), (std::vector<std::pair<std::string, std::string>>{{"1-1", "a"},
-                                                                                   {"2", "b"}}));
+    EXPECT_EQ(EntriesOf(plain),
+              (std::vector<std::pair<std::string, std::string>>{{"1-1", "a"}, {"2", "b"}}));
     EXPECT_EQ(EntriesOf(store)[1], (std::pair<std::string, std::string>{"", ""}));
 
     std::mt19937 random(7);

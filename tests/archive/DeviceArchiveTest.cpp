@@ -222,11 +222,17 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
          {},
          {{"1", "2"}, {"", ""}, {"C", ""}}},
         {"tabs in values", "A  B  \r\n1\t2  3  \r\n", {"A", "B"}, {}, {{"1\t2", "3"}}},
-        {"lone CR line ends", "A  x\rB  y\r\r\rA  B  \r1  2  \r3  4  \r", {"A", "B"}, {"x", "y"},
+        {"lone CR line ends",
+         "A  x\rB  y\r\r\rA  B  \r1  2  \r3  4  \r",
+         {"A", "B"},
+         {"x", "y"},
          {{"1", "2"}, {"3", "4"}}},
         // Line ends converted twice: each CR CR LF is one line end, no empty record between.
-        {"CR CR LF line ends", "A  x\r\r\nB  y\r\r\n\r\r\n\r\r\nA  B  \r\r\n1  2  \r\r\n3  4  \r\r\n",
-         {"A", "B"}, {"x", "y"}, {{"1", "2"}, {"3", "4"}}},
+        {"CR CR LF line ends",
+         "A  x\r\r\nB  y\r\r\n\r\r\n\r\r\nA  B  \r\r\n1  2  \r\r\n3  4  \r\r\n",
+         {"A", "B"},
+         {"x", "y"},
+         {{"1", "2"}, {"3", "4"}}},
         {"hand-made last line without its line end, fields all there",
          "A  B  C\r\n1  2  3\r\n4 5  6\r\n7  8  9",
          {"A", "B", "C"},
@@ -354,14 +360,21 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         Texts values; // of the second record; the first is whole
         std::string why;
     };
-    const char* const cannotHold = " holds a line break (CR or LF), which an archive file cannot hold";
+    const char* const cannotHold =
+        " holds a line break (CR or LF), which an archive file cannot hold";
     const auto where = [cannotHold](const std::string& place) { return place + cannotHold; };
     const Case cases[] = {
         {{"A", "B C"}, {"x", "y"}, {"1"}, "the name of column 2 is empty or holds a space"},
         {{""}, {"x"}, {"1"}, "the name of column 1 is empty or holds a space"},
-        {{"A", "B"}, {"x", "y"}, {"1", "2 "}, "the value of record 2, column 2 (B) ends with a space"},
+        {{"A", "B"},
+         {"x", "y"},
+         {"1", "2 "},
+         "the value of record 2, column 2 (B) ends with a space"},
         {{"A"}, {""}, {"1"}, "the caption of column 1 (A) is empty or starts or ends with a space"},
-        {{"A"}, {" x"}, {"1"}, "the caption of column 1 (A) is empty or starts or ends with a space"},
+        {{"A"},
+         {" x"},
+         {"1"},
+         "the caption of column 1 (A) is empty or starts or ends with a space"},
         {{}, {}, {}, "the archive has no columns"}, // it would not read back
         // CR and LF end lines of the file, wherever they stand.
         {{"A", "B"}, {"x", "y"}, {"1", "1\n2"}, where("the value of record 2, column 2 (B)")},
@@ -370,7 +383,9 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         {{"A", "B"}, {"x\ny", "y"}, {"1", "2"}, where("the caption of column 1 (A)")},
         {{"A", "B\r"}, {"x", "y"}, {"1", "2"}, where("the name of column 2")},
         // A NUL byte marks a file as binary data.
-        {{"A", "B"}, {"x", "y"}, {std::string("1\0", 2), "2"},
+        {{"A", "B"},
+         {"x", "y"},
+         {std::string("1\0", 2), "2"},
          "the value of record 2, column 1 (A) holds a NUL byte, which an archive file cannot "
          "hold"},
     };

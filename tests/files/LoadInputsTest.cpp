@@ -247,8 +247,8 @@ const TInput Inputs[] = {
     {"empty file", [](const std::string& path, const std::string&) { WriteBytes(path, ""); }},
     {"binary data",
      [](const std::string& path, const std::string&) {
-         WriteBytes(path, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02",
-                                      28));
+         WriteBytes(path,
+                    std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02", 28));
      }},
 };
 
@@ -263,9 +263,11 @@ TEST(LoadInputs, EveryLoaderOnEveryKindOfInput) {
             fs::create_directory(folder);
             const std::string path = folder + "/" + loader.file;
             const std::map<std::string, std::string> good = {
-                {"a.daf", Archive3},        {"commport.cfg", Settings9},
+                {"a.daf", Archive3},
+                {"commport.cfg", Settings9},
                 {"zot.pwd", PasswordFile(folder, "zot.pwd")},
-                {"plain.txt", PlainPasswords}, {"choice.ash", Template}};
+                {"plain.txt", PlainPasswords},
+                {"choice.ash", Template}};
             fs::remove(path);
             input.make(path, good.at(loader.file));
 

@@ -56,13 +56,10 @@ std::vector<TSaver> Savers() {
          }},
         {"choice.ash",
          [](const std::string& folder, std::string&) {
-             return TArchiveParamSelector::SaveTemplate(folder + "/choice.ash", &columns, 40, 5,
-                                                        2);
+             return TArchiveParamSelector::SaveTemplate(folder + "/choice.ash", &columns, 40, 5, 2);
          }},
-        {"a.daf",
-         [](const std::string& folder, std::string& why) {
-             return archive.SaveToFile(folder + "/a.daf", &why);
-         }},
+        {"a.daf", [](const std::string& folder,
+                     std::string& why) { return archive.SaveToFile(folder + "/a.daf", &why); }},
     };
 }
 
@@ -102,35 +99,71 @@ const TTarget Targets[] = {
          fs::create_symlink("real/" + file, folder + "/" + file);
          return true;
      },
-     {}, TExpect::Saved, "", S_IFREG, false, "real/"},
+     {},
+     TExpect::Saved,
+     "",
+     S_IFREG,
+     false,
+     "real/"},
     {"named pipe",
      [](const std::string& folder, const std::string& file) {
          return mkfifo((folder + "/" + file).c_str(), 0666) == 0;
      },
-     {}, TExpect::Refused, "not a regular file but a named pipe (FIFO)", S_IFIFO, false, nullptr},
+     {},
+     TExpect::Refused,
+     "not a regular file but a named pipe (FIFO)",
+     S_IFIFO,
+     false,
+     nullptr},
     // The device that /dev/full is (every write fails with a full disk), made here.
     {"character device (a full-disk device)",
      [](const std::string& folder, const std::string& file) {
          return mknod((folder + "/" + file).c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
      },
-     {}, TExpect::Refused, "not a regular file but a character device", S_IFCHR, false, nullptr},
+     {},
+     TExpect::Refused,
+     "not a regular file but a character device",
+     S_IFCHR,
+     false,
+     nullptr},
     {"folder",
      [](const std::string& folder, const std::string& file) {
          return fs::create_directory(folder + "/" + file);
      },
-     {}, TExpect::Refused, "not a regular file but a folder", S_IFDIR, false, nullptr},
+     {},
+     TExpect::Refused,
+     "not a regular file but a folder",
+     S_IFDIR,
+     false,
+     nullptr},
     {"read-only file",
      [](const std::string& folder, const std::string& file) {
          MakeOld(folder, file);
          return chmod((folder + "/" + file).c_str(), 0444) == 0;
      },
-     {}, TExpect::Refused, "the file is read-only", S_IFREG, false, nullptr},
-    {"folder without the right to create files, file writable: written in place",
-     MakeNobodysFile, {true, RLIM_INFINITY}, TExpect::Saved, "", S_IFREG, true, nullptr},
-    {"folder without the right to create files, disk full", MakeNobodysFile, {true, 2},
-     TExpect::Refused, "File too large", S_IFREG, false, nullptr},
-    {"full disk", MakeOld, {false, 2}, TExpect::Refused, "File too large", S_IFREG, false,
+     {},
+     TExpect::Refused,
+     "the file is read-only",
+     S_IFREG,
+     false,
      nullptr},
+    {"folder without the right to create files, file writable: written in place",
+     MakeNobodysFile,
+     {true, RLIM_INFINITY},
+     TExpect::Saved,
+     "",
+     S_IFREG,
+     true,
+     nullptr},
+    {"folder without the right to create files, disk full",
+     MakeNobodysFile,
+     {true, 2},
+     TExpect::Refused,
+     "File too large",
+     S_IFREG,
+     false,
+     nullptr},
+    {"full disk", MakeOld, {false, 2}, TExpect::Refused, "File too large", S_IFREG, false, nullptr},
 };
 
 int EntriesIn(const std::string& folder) {
@@ -183,7 +216,8 @@ TEST(SaveTargets, EverySaverOnEveryKindOfTarget) {
             }
             if (target.expect == TExpect::Saved) {
                 EXPECT_TRUE(outcome.Ok) << outcome.Text;
-                EXPECT_EQ(ReadBytes(landing), ReadBytes(dir / (std::string("reference/") + saver.file)));
+                EXPECT_EQ(ReadBytes(landing),
+                          ReadBytes(dir / (std::string("reference/") + saver.file)));
                 if (target.sameFile) EXPECT_EQ(after.st_ino, before.st_ino);
             } else {
                 EXPECT_FALSE(outcome.Ok);

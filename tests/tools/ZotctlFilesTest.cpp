@@ -31,8 +31,8 @@ Outcome RunCtlWithin(const Texts& args) {
     siginfo_t info{};
     while (std::chrono::steady_clock::now() < deadline) {
         info.si_pid = 0;
-        if (waitid(P_PID, static_cast<id_t>(process.Pid()), &info,
-                   WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        if (waitid(P_PID, static_cast<id_t>(process.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                0 &&
             info.si_pid != 0)
             return process.Finish();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -88,9 +88,7 @@ TEST(ZotctlFiles, OutputsThatAreNotFilesAreRefused) {
          "not a regular file but a named pipe (FIFO)"},
         // What /dev/full is (every write fails with a full disk), made here.
         {"full",
-         [](const std::string& p) {
-             return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
-         },
+         [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
          S_IFCHR, "not a regular file but a character device"},
         {"folder", [](const std::string& p) { return fs::create_directory(p); }, S_IFDIR,
          "not a regular file but a folder"},
@@ -118,11 +116,10 @@ TEST(ZotctlFiles, ArchiveOutToAPipeIsRefused) {
     SimProcess sim({"--records", "2", "--delay-ms", "0"});
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "a.daf").c_str(), 0666), 0);
-    ExpectOneLineFailure(RunCtlWithin({"--port", sim.PortName(), "archive", "--columns",
-                                       "DATETIME", "--out", dir / "a.daf"}),
-                         1,
-                         "cannot write " + dir / "a.daf" +
-                             ": not a regular file but a named pipe (FIFO)");
+    ExpectOneLineFailure(
+        RunCtlWithin(
+            {"--port", sim.PortName(), "archive", "--columns", "DATETIME", "--out", dir / "a.daf"}),
+        1, "cannot write " + dir / "a.daf" + ": not a regular file but a named pipe (FIFO)");
     EXPECT_EQ(KindOf(dir / "a.daf"), static_cast<mode_t>(S_IFIFO));
 }
 

@@ -90,8 +90,9 @@ EFileFormatError TooLarge() {
 }
 
 // Reads a file line by line in large blocks; a line is handed out without its line end (LF,
-// CRs and LF, or a lone CR) and stays valid until the next call. A file that turns out to be no text (it holds
-// NUL bytes), or larger than an archive file can be, ends the reading with EFileFormatError.
+// CRs and LF, or a lone CR) and stays valid until the next call. A file that turns out to be no
+// text (it holds NUL bytes), or larger than an archive file can be, ends the reading with
+// EFileFormatError.
 class TLineReader {
 public:
     explicit TLineReader(int fd) : fd_(fd), buffer_(1 << 20) {}
@@ -402,8 +403,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
     if (const std::optional<TUnwritableText> text = FindUnwritableText()) {
         const std::string column = "column " + std::to_string(text->Column);
         const std::string named = column + " (" + std::string(names[text->Column - 1]) + ")";
-        return refuse((text->Record > 0 ? "the value of record " +
-                                              std::to_string(text->Record) + ", " + named
+        return refuse((text->Record > 0
+                           ? "the value of record " + std::to_string(text->Record) + ", " + named
                        : text->Caption ? "the caption of " + named
                                        : "the name of " + column) +
                       " holds " + text->Holds + ", which an archive file cannot hold");
@@ -425,8 +426,8 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
         size_t column = 0;
         for (const TOPVarListItem& item : references_->Items()) {
             std::string_view caption = item.Name;
-            const std::string where = "the caption of column " + std::to_string(column + 1) +
-                                      " (" + std::string(names[column]) + ")";
+            const std::string where = "the caption of column " + std::to_string(column + 1) + " (" +
+                                      std::string(names[column]) + ")";
             ++column;
             if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()))
                 return refuse(where + " is empty or starts or ends with a space");

@@ -85,17 +85,17 @@ public:
     // written or holds a text the file cannot carry back unchanged: no columns, a column name
     // that is empty or has a space, a caption that is empty or starts or ends with a space, a
     // value ending with a space, or a CR, LF or NUL byte in a name, caption or value. Every
-    // other byte, control codes included, is written as it is. Values of a record beyond the last column
-    // are not written.
+    // other byte, control codes included, is written as it is. Values of a record beyond the last
+    // column are not written.
     bool SaveToFile(const std::string& fileName, std::string* why = nullptr) const;
 
     // A text that SaveToFile would write and that an archive file cannot hold: where it stands
     // and what it holds.
     struct TUnwritableText {
-        int32_t Record = 0;  // from 1; 0 for a column name or caption
-        int32_t Column = 0;  // from 1
+        int32_t Record = 0; // from 1; 0 for a column name or caption
+        int32_t Column = 0; // from 1
         bool Caption = false;
-        std::string Holds;   // "a line break (CR or LF)" or "a NUL byte"
+        std::string Holds; // "a line break (CR or LF)" or "a NUL byte"
     };
     // The first such text (column names, then captions when they are written, then the values
     // of the columns, record by record), or none.

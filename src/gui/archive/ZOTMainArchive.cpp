@@ -149,12 +149,11 @@ void TMainForm::RunLoadArchiveFile() {
         const int32_t cut = archive.CutRecord();
         FArchiveView->ShowArchive(archive, cut);
         if (cut > 0)
-            ShowMessage(this, TMsgKind::Warning,
-                        QString("Файл архива обрывается на записи %1: она не загружена.\n")
-                                .arg(cut) +
-                            RecordsReadText(archive.Count(), cut) +
-                            ". На странице показан неполный архив.",
-                        TMsgButtons::Yes);
+            ShowMessage(
+                this, TMsgKind::Warning,
+                QString("Файл архива обрывается на записи %1: она не загружена.\n").arg(cut) +
+                    RecordsReadText(archive.Count(), cut) + ". На странице показан неполный архив.",
+                TMsgButtons::Yes);
     } catch (...) {
         ShowMessage(this, TMsgKind::Warning, "Чтение архива из файла не удалось!",
                     TMsgButtons::Yes);
@@ -178,11 +177,10 @@ void TMainForm::RunSaveArchiveFile() {
             for (const TOPVarListItem& item : shown.TitleVarList()->Items())
                 if (item.Index == text->Column - 1) name = FromCp1251(item.Name);
             const QString where =
-                text->Record > 0
-                    ? QString("Значение записи %1 в столбце %2 (%3)")
-                          .arg(text->Record)
-                          .arg(text->Column)
-                          .arg(name)
+                text->Record > 0 ? QString("Значение записи %1 в столбце %2 (%3)")
+                                       .arg(text->Record)
+                                       .arg(text->Column)
+                                       .arg(name)
                 : text->Caption ? QString("Подпись столбца %1 (%2)").arg(text->Column).arg(name)
                                 : QString("Имя столбца %1").arg(text->Column);
             detail = "\n" + where +

@@ -5,7 +5,6 @@
 #include "access/Passwords.h"
 #include "serial/RegularFile.h"
 
-
 namespace {
 
 const std::string ProgramFileName = "zot.pwd";
