@@ -82,8 +82,18 @@ TPasswordEntries EntriesOf(const TPasswords& store) {
 }
 
 void RequireLoaded(const TPasswords& store, std::string_view text) {
-    const size_t lines = static_cast<size_t>(std::ranges::count(text, '\n')) +
-                         (!text.empty() && text.back() != '\n' ? 1 : 0);
+    // Lines end at LF, at CRs and LF, or at a lone CR.
+    size_t lines = 0;
+    for (size_t i = 0; i < text.size(); ++lines) {
+        const size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            ++lines;
+            break;
+        }
+        const size_t afterCrs = text.find_first_not_of('\r', end);
+        const bool crsAndLf = afterCrs != std::string_view::npos && text[afterCrs] == '\n';
+        i = (crsAndLf ? afterCrs : end) + 1;
+    }
     FUZZ_REQUIRE(store.Privilege->Count() == store.Password->Count());
     FUZZ_REQUIRE(static_cast<size_t>(store.Password->Count()) == std::max<size_t>(lines, 1));
     auto blankFirst = [](const std::string& s) {

@@ -1,13 +1,15 @@
 // Archive file reader on arbitrary files: a load that fails leaves the store as it was; one that
-// succeeds gives every record the columns of the column line and captions without outer blanks,
-// and when the writer accepts what was loaded, its file loads back the same.
+// succeeds gives every record the columns of the column line and captions without outer spaces,
+// no text holds a line break or NUL byte, and when the writer accepts what was loaded, its file
+// loads back the same, whole.
 #include "FuzzSupport.h"
 #include "archive/DeviceArchive.h"
 
 namespace {
 
+// The file's separator; every other byte is part of a text.
 bool Blank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
+    return c == ' ';
 }
 
 // A store with content of its own, to see that a failed load keeps it.
@@ -41,13 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t f = 0; f < loaded.Names.size(); ++f)
             FUZZ_REQUIRE(archive.Name(r, static_cast<int32_t>(f)) == loaded.Names[f]);
         for (const std::string& value : loaded.Records[r])
-            FUZZ_REQUIRE(value.find('\n') == std::string::npos && !value.ends_with(' '));
+            FUZZ_REQUIRE(value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos &&
+                         !value.ends_with(' '));
     }
 
     const std::string saved = ScratchDir() + "saved.daf";
     if (!archive.SaveToFile(saved)) return 0;
     TDeviceArchive reloaded;
     FUZZ_REQUIRE(reloaded.LoadFromFile(saved));
+    FUZZ_REQUIRE(reloaded.CutRecord() == 0);
     TArchiveContents expected = loaded;
     // Captions of another number than the columns are not written.
     if (expected.Captions.size() != expected.Names.size()) expected.Captions.clear();

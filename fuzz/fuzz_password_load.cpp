@@ -1,4 +1,5 @@
-// Scrambled password file reader on arbitrary files: it reads every file, one entry per line,
+// Scrambled password file reader on arbitrary files: it reads every file up to its size bound,
+// one entry per line,
 // and saving the entries writes lines of two-digit upper-case hex tokens that load back the
 // same. An even-sized input is loaded by a case-sensitive store, an odd-sized one by one that
 // upper-cases passwords.
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = InputText(data, size);
     const std::string path = WriteScratchFile("zot.pwd", text);
     TPasswords store(size % 2 == 0);
-    FUZZ_REQUIRE(store.LoadPasswordsList(path));
+    const bool loaded = store.LoadPasswordsList(path);
+    FUZZ_REQUIRE(loaded == (static_cast<int64_t>(size) <= MaxPasswordFileSize));
+    if (!loaded) return 0;
     RequireLoaded(store, text);
     RequireSavedAndLoadedBack(store, true, path);
     FUZZ_REQUIRE(ScrambledForm(ReadWholeFile(path)));

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string path = WriteScratchFile("zot-plain.txt", text);
     TPasswords fromFile(fromText.CaseSensitive);
-    FUZZ_REQUIRE(fromFile.LoadSourcePasswordsList(path));
+    const bool loaded = fromFile.LoadSourcePasswordsList(path);
+    FUZZ_REQUIRE(loaded == (static_cast<int64_t>(size) <= MaxPasswordFileSize));
+    if (!loaded) return 0;
     FUZZ_REQUIRE(EntriesOf(fromFile) == EntriesOf(fromText));
     RequireSavedAndLoadedBack(fromFile, false, path);
     return 0;

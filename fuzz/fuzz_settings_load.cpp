@@ -16,15 +16,33 @@ const std::array<std::string, 9> kKeys = {
     "Paritet",    "LatencyPeriod",          "DTRControl",
     "RTSControl", "WriteTimeOutMultiplier", "WriteTimeOutConstant"};
 
+// The first nine lines of the text: a line ends at LF, at CRs and LF, or at a lone CR; a run of
+// CRs long enough to end the nine lines ends them, LF or not.
+std::vector<std::string> NineLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (lines.size() < 9 && !text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const size_t afterCrs = std::min(text.find_first_not_of('\r', end), text.size());
+        const size_t crs = afterCrs - end;
+        if (text[end] == '\r' &&
+            (afterCrs == text.size() || text[afterCrs] != '\n' || lines.size() + crs > 9)) {
+            lines.resize(std::min<size_t>(lines.size() + crs - 1, 9)); // lone CRs
+            text.remove_prefix(afterCrs);
+        } else {
+            text.remove_prefix(afterCrs + (afterCrs < text.size() ? 1 : 0));
+        }
+    }
+    lines.resize(9);
+    return lines;
+}
+
 // The settings a fresh dialog object holds after reading the text, or none when the reading
 // must fail: a control byte or a line over 4096 bytes within the nine lines, or an integer that
 // does not convert.
 bool ExpectedSettings(std::string_view text, TComSnapshot& settings) {
-    for (int line = 0; line < 9; ++line) {
-        const size_t lf = text.find('\n');
-        std::string current(text.substr(0, lf));
-        text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
-        std::erase(current, '\r');
+    for (const std::string& current : NineLines(text)) {
         if (current.size() > 4096) return false;
         for (char c : current)
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;

@@ -1,4 +1,4 @@
-// Selection template reader on arbitrary files: it always reads (the file is small and regular),
+// Selection template reader on arbitrary files: it reads every regular file up to its size bound,
 // the three numbers are those of the first three lines or their defaults, every name is a
 // trimmed line, checking rows by the names checks exactly the rows named, and saving what was
 // read and reading it again gives it back.
@@ -23,12 +23,15 @@ public:
 
 constexpr int32_t kArchiveSize = 250;
 
-// Line `index` (from 0) of the text, ended by CR LF, LF or CR; empty past the end.
+// Line `index` (from 0) of the text, ended by LF, by CRs and LF or by a lone CR; empty past
+// the end.
 std::string_view Line(std::string_view text, int index) {
     for (; index > 0 && !text.empty(); --index) {
         const size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) return {};
-        text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+        const size_t afterCrs = text.find_first_not_of('\r', end);
+        const bool crsAndLf = afterCrs != std::string_view::npos && text[afterCrs] == '\n';
+        text.remove_prefix((crsAndLf ? afterCrs : end) + 1);
     }
     return text.substr(0, text.find_first_of("\r\n"));
 }
@@ -60,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::unique_ptr<TOPVarList> names;
     int32_t high = 0, low = 0, step = 0;
-    FUZZ_REQUIRE(selector.LoadTemplate(path, names, high, low, step));
+    const bool loaded = selector.LoadTemplate(path, names, high, low, step);
+    FUZZ_REQUIRE(loaded == (static_cast<int64_t>(size) <= MaxTemplateFileSize));
+    if (!loaded) return 0;
     FUZZ_REQUIRE(names != nullptr);
     FUZZ_REQUIRE(step == NumberOr(Line(text, 0), 1));
     FUZZ_REQUIRE(low == NumberOr(Line(text, 1), 1));

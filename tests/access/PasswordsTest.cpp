@@ -152,11 +152,17 @@ TEST_F(PasswordsTest, OversizedFileIsRefused) {
 }
 
 TEST_F(PasswordsTest, GarbageDecodesWithoutFault) {
-    // Lower case, single digits, long tokens, tabs, zero bytes, blank lines, a lone CR.
+    // Lower case, single digits, long tokens, tabs, zero bytes, blank lines, a lone CR (which
+    // ends a line).
     Put("zot.pwd", "zz 1 ab 1F7 \t\t\r\n   \r\n\r\nFF\x00 0\r 12\nA\n"s);
     TPasswords store(true);
     ASSERT_TRUE(store.LoadPasswordsList(PathOf("zot.pwd")));
-    EXPECT_EQ(store.Password->Count(), 5);
+    EXPECT_EQ(store.Password->Count(), 6);
+    // Line ends converted twice (CR CR LF) are one line end each.
+    TPasswords plain(true);
+    plain.LoadSourcePasswordsText("1-1 a\r\r\n2 b\r\r\n");
+    EXPECT_EQ(EntriesOf(plain),
+              (std::vector<std::pair<std::string, std::string>>{{"1-1", "a"}, {"2", "b"}}));
     EXPECT_EQ(EntriesOf(store)[1], (std::pair<std::string, std::string>{"", ""}));
 
     std::mt19937 random(7);

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -385,6 +386,50 @@ TEST_F(ArchiveCommandsTest, SavedFileHoldsTheShownArchiveAndLoadsBack) {
     EXPECT_EQ(ReferenceOver(0, 0), "Дата и время измерения");
     EXPECT_EQ(ReferenceOver(0, 1), "Поток");
     EXPECT_EQ(ReferenceOver(0, 2), "Датчик N 001 - Статус");
+}
+
+// A file cut in its last record (a copy that did not finish): the whole records are shown as a
+// partial archive, and the operator is told that the last one was left out.
+TEST_F(ArchiveCommandsTest, FileCutInItsLastRecordIsShownAsAPartialArchive) {
+    StartOn({"--records", "3"});
+    const TChoice choice{{"DATETIME", "FLOW"}, 1, 1, 3};
+    ReadArchive(&choice);
+    ASSERT_EQ(Rows(), 3);
+    SaveAs(Files.filePath("whole"));
+    const std::string whole = Files.filePath("whole.daf").toStdString();
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::ofstream(Files.filePath("cut.daf").toStdString(), std::ios::binary)
+        << bytes.substr(0, bytes.size() - 8);
+
+    Load(Files.filePath("cut.daf"));
+    ExpectOneWarning("Файл архива обрывается на записи 3: она не загружена.\n"
+                     "Прочитано записей: 2 из 3. На странице показан неполный архив.");
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(PartialLine(), "Архив неполный. Прочитано записей: 2 из 3");
+
+    Load(Files.filePath("whole.daf"));
+    EXPECT_EQ(Boxes.Shown.size(), 0u);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(PartialLine(), "");
+}
+
+// A value the file cannot hold (a line break) is not saved: the message names its record and
+// column, and no file is written.
+TEST_F(ArchiveCommandsTest, ValueWithALineBreakIsNotSavedAndNamed) {
+    StartOn({"--records", "2"});
+    const TChoice choice{{"DATETIME", "FLOW"}, 1, 1, 2};
+    ReadArchive(&choice);
+    ASSERT_EQ(Rows(), 2);
+    TOPVarList record;
+    record.AddVar("DATETIME", "A003", "01/01/2026 02.00.00");
+    record.AddVar("FLOW", "A003", "1\r\n2");
+    Form->FArchiveView->ArchiveData().AddRecord(record);
+    SaveAs(Files.filePath("broken"));
+    ExpectOneWarning("Запись архива из файла не удалось!\nЗначение записи 3 в столбце 2 (FLOW) "
+                     "содержит перевод строки или нулевой байт: такой текст файл архива не "
+                     "хранит.");
+    EXPECT_FALSE(QFile::exists(Files.filePath("broken.daf")));
 }
 
 TEST_F(ArchiveCommandsTest, FileCommandsOutsideTheArchivePageDoNothing) {

@@ -148,8 +148,12 @@ TEST(DeviceArchiveFile, RoundTrips) {
           {"abcdefghi", " a"},
           {"abcdefghijklmnop", "x                y"},
           {"z", ""}}},
-        {"carriage returns in values", {"A", "B"}, Texts{"x", "y"}, {{"a\rb", "c\r"}, {"\r", ""}}},
         {"tabs", {"A", "B"}, Texts{"x\ty", "z"}, {{"a\tb", "\t"}}},
+        // Every byte but CR and LF is kept as it is, control codes and DEL at either end too.
+        {"control codes",
+         {"A\x7F", "\tB", "\x01"},
+         Texts{"\x1B[1m", "\tx", "y\x0C"},
+         {{"\x01", "\x1Bz\x7F", "\t"}, {"a\x0B", "", "\x1F \x1E"}}},
         {"values longer than names", {"A", "B"}, Texts{"x", "y"}, {{"1234567890", ""}, {"", "z"}}},
     };
     for (const Case& c : cases) {
@@ -195,7 +199,7 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
          {},
          {{"1", "22"}, {"x y", "z"}}},
         {"LF line ends", "A  x\nB  y\n\n\nA  B  \n1  2  \n", {"A", "B"}, {"x", "y"}, {{"1", "2"}}},
-        {"last line without line end", "A  B  \r\n1  2", {"A", "B"}, {}, {{"1", "2"}}},
+        {"last line without line end", "A  B\r\n1  2", {"A", "B"}, {}, {{"1", "2"}}},
         {"captions with blanks around",
          "A   x  y \r\n\r\nA  \r\n1  \r\n",
          {"A"},
@@ -218,6 +222,22 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
          {},
          {{"1", "2"}, {"", ""}, {"C", ""}}},
         {"tabs in values", "A  B  \r\n1\t2  3  \r\n", {"A", "B"}, {}, {{"1\t2", "3"}}},
+        {"lone CR line ends",
+         "A  x\rB  y\r\r\rA  B  \r1  2  \r3  4  \r",
+         {"A", "B"},
+         {"x", "y"},
+         {{"1", "2"}, {"3", "4"}}},
+        // Line ends converted twice: each CR CR LF is one line end, no empty record between.
+        {"CR CR LF line ends",
+         "A  x\r\r\nB  y\r\r\n\r\r\n\r\r\nA  B  \r\r\n1  2  \r\r\n3  4  \r\r\n",
+         {"A", "B"},
+         {"x", "y"},
+         {{"1", "2"}, {"3", "4"}}},
+        {"hand-made last line without its line end, fields all there",
+         "A  B  C\r\n1  2  3\r\n4 5  6\r\n7  8  9",
+         {"A", "B", "C"},
+         {},
+         {{"1", "2", "3"}, {"4 5", "6", ""}, {"7", "8", "9"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,13 +253,46 @@ TEST(DeviceArchiveFile, LoadsHandEditedFiles) {
     }
 }
 
+// A file cut while it was written (every length of a written file): its whole records load, and
+// a last record cut anywhere before its line is complete is left out and named.
+TEST(DeviceArchiveFile, FileCutInARecordLoadsTheWholeRecordsAndSaysSo) {
+    TempDir dir;
+    TDeviceArchive saved = TwoColumnExample();
+    saved.AddRecord(*Record(TwoNames, {"01/02/2003 04.06.06", "13.25"}));
+    saved.AddRecord(*Record(TwoNames, {"01/02/2003 04.07.06", "7"}));
+    ASSERT_TRUE(saved.SaveToFile(dir / "whole.daf"));
+    const std::string whole = ReadBytes(dir / "whole.daf");
+    const size_t lineLength = whole.size() - whole.rfind("\r\n", whole.size() - 3) - 2;
+    const size_t recordsStart = whole.size() - 3 * lineLength;
+    for (size_t length = recordsStart; length <= whole.size(); ++length) {
+        SCOPED_TRACE(testing::Message() << "cut at " << length);
+        WriteBytes(dir / "cut.daf", whole.substr(0, length));
+        const size_t into = length - recordsStart;
+        // A line is whole once its last padding is there, with or without its line end.
+        const size_t whole_lines = (into + 2) / lineLength;
+        const bool cut = into % lineLength != 0 && into % lineLength < lineLength - 2;
+        TDeviceArchive loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(dir / "cut.daf"));
+        ASSERT_EQ(loaded.Count(), static_cast<int32_t>(whole_lines));
+        EXPECT_EQ(loaded.CutRecord(), cut ? static_cast<int32_t>(whole_lines + 1) : 0);
+        for (int32_t r = 0; r < loaded.Count(); ++r)
+            EXPECT_EQ(ValuesOf(loaded, r), ValuesOf(saved, r));
+    }
+    // A line short of fields that has its line end was written so: it loads, as always.
+    WriteBytes(dir / "short.daf", "A  B  C\r\n1  2\r\n");
+    TDeviceArchive loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(dir / "short.daf"));
+    EXPECT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded.CutRecord(), 0);
+}
+
 // What is not an archive file (or cannot be read as one) fails with its reason, and the store
 // keeps what it held.
 TEST(DeviceArchiveFile, FailedLoadSaysWhyAndLeavesTheStoreAsItWas) {
     TempDir dir;
     WriteBytes(dir / "extra.daf", "A  B  \r\n1  2  \r\n1  2  3\r\n");
     WriteBytes(dir / "empty.daf", "");
-    WriteBytes(dir / "blank.daf", "\r\n   \r\n\t\r\n");
+    WriteBytes(dir / "blank.daf", "\r\n   \r\n\r");
     WriteBytes(dir / "text.daf", "Notes of the visit\r\nthe unit was fine\r\n");
     WriteBytes(dir / "nul.daf", std::string("A  B  \r\n1  2\0  \r\n", 17));
     fs::create_directory(dir / "folder.daf");
@@ -256,15 +309,14 @@ TEST(DeviceArchiveFile, FailedLoadSaysWhyAndLeavesTheStoreAsItWas) {
     const Case cases[] = {
         {dir / "extra.daf", "not an archive file: record 2 has more than 2 fields"},
         {dir / "missing.daf", "No such file or directory"},
-        {dir / "folder.daf", "not a regular file"},
-        {dir / "pipe.daf", "not a regular file"},
+        {dir / "folder.daf", "not a regular file but a folder"},
+        {dir / "pipe.daf", "not a regular file but a named pipe (FIFO)"},
         {dir / "empty.daf", "not an archive file: no column line"},
         {dir / "blank.daf", "not an archive file: no column line"},
         {dir / "text.daf", "not an archive file: 'Notes of the visit' on its column line is not "
                            "a column name"},
-        {dir / "nul.daf", "not an archive file: it holds control codes (binary data)"},
-        {Fixture("not-an-archive.daf"),
-         "not an archive file: it holds control codes (binary data)"},
+        {dir / "nul.daf", "not an archive file: it holds NUL bytes (binary data)"},
+        {Fixture("not-an-archive.daf"), "not an archive file: it holds NUL bytes (binary data)"},
         {dir / "huge.daf", "larger than 1024 MiB, the largest archive file read"},
     };
     for (const Case& c : cases) {
@@ -279,19 +331,23 @@ TEST(DeviceArchiveFile, FailedLoadSaysWhyAndLeavesTheStoreAsItWas) {
     }
 }
 
-// Every byte value at every position of an eight-byte word: only control codes other than tab,
-// LF and CR (and DEL) make a file binary; code page 1251 letters are text.
-TEST(DeviceArchiveFile, ControlCodesAnywhereMakeAFileNotAnArchive) {
+// Every byte value at every position of an eight-byte word: only a NUL byte makes a file binary;
+// CR and LF end lines, and every other byte, control codes included, is kept in its value.
+TEST(DeviceArchiveFile, OnlyNulBytesMakeAFileNotAnArchive) {
     TempDir dir;
     for (int code = 0; code < 256; ++code) {
         const char c = static_cast<char>(code);
-        const bool control = (code < 0x20 && c != '\t' && c != '\n' && c != '\r') || code == 0x7F;
         for (size_t offset = 0; offset < 10; ++offset) {
             SCOPED_TRACE(testing::Message() << "code " << code << " at " << offset);
-            WriteBytes(dir / "a.daf", "A  \r\n" + std::string(offset, 'v') + c + "w\r\n");
+            const std::string value = std::string(offset, 'v') + c + "w";
+            WriteBytes(dir / "a.daf", "A  \r\n" + value + "\r\n");
             TDeviceArchive archive;
             std::string why;
-            ASSERT_EQ(archive.LoadFromFile(dir / "a.daf", &why), !control) << why;
+            ASSERT_EQ(archive.LoadFromFile(dir / "a.daf", &why), code != 0) << why;
+            // A leading space is padding, not part of the value.
+            if (code == 0 || c == '\r' || c == '\n' || (c == ' ' && offset == 0)) continue;
+            ASSERT_EQ(archive.Count(), 1);
+            EXPECT_EQ(archive.Value(0, 0), value);
         }
     }
 }
@@ -301,24 +357,37 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
     struct Case {
         Texts names;
         Texts captions;
-        Texts values;
-        const char* why;
+        Texts values; // of the second record; the first is whole
+        std::string why;
     };
-    const char* const badCaption =
-        "a caption is empty, starts or ends with a blank or holds a line break";
-    const char* const controlCode = "a column name, caption or value holds a control code";
+    const char* const cannotHold =
+        " holds a line break (CR or LF), which an archive file cannot hold";
+    const auto where = [cannotHold](const std::string& place) { return place + cannotHold; };
     const Case cases[] = {
-        {{"A B"}, {"x"}, {"1"}, "a column name is empty or holds a blank"},
-        {{""}, {"x"}, {"1"}, "a column name is empty or holds a blank"},
-        {{"A"}, {"x"}, {"1 "}, "a value ends with a space"},
-        {{"A"}, {"x"}, {"1\n2"}, "a value holds a line break"},
-        {{"A"}, {""}, {"1"}, badCaption},
-        {{"A"}, {" x"}, {"1"}, badCaption},
+        {{"A", "B C"}, {"x", "y"}, {"1"}, "the name of column 2 is empty or holds a space"},
+        {{""}, {"x"}, {"1"}, "the name of column 1 is empty or holds a space"},
+        {{"A", "B"},
+         {"x", "y"},
+         {"1", "2 "},
+         "the value of record 2, column 2 (B) ends with a space"},
+        {{"A"}, {""}, {"1"}, "the caption of column 1 (A) is empty or starts or ends with a space"},
+        {{"A"},
+         {" x"},
+         {"1"},
+         "the caption of column 1 (A) is empty or starts or ends with a space"},
         {{}, {}, {}, "the archive has no columns"}, // it would not read back
-        // The reader refuses files with control codes as binary data.
-        {{"A\x7F"}, {"x"}, {"1"}, controlCode},
-        {{"A"}, {"x\x01y"}, {"1"}, controlCode},
-        {{"A"}, {"x"}, {"1\x1Bz"}, controlCode},
+        // CR and LF end lines of the file, wherever they stand.
+        {{"A", "B"}, {"x", "y"}, {"1", "1\n2"}, where("the value of record 2, column 2 (B)")},
+        {{"A", "B"}, {"x", "y"}, {"1\r", "2"}, where("the value of record 2, column 1 (A)")},
+        {{"A", "B"}, {"x", "y\r"}, {"1", "2"}, where("the caption of column 2 (B)")},
+        {{"A", "B"}, {"x\ny", "y"}, {"1", "2"}, where("the caption of column 1 (A)")},
+        {{"A", "B\r"}, {"x", "y"}, {"1", "2"}, where("the name of column 2")},
+        // A NUL byte marks a file as binary data.
+        {{"A", "B"},
+         {"x", "y"},
+         {std::string("1\0", 2), "2"},
+         "the value of record 2, column 1 (A) holds a NUL byte, which an archive file cannot "
+         "hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -327,6 +396,7 @@ TEST(DeviceArchiveFile, RefusedSaveKeepsTheOldFile) {
         TDeviceArchive archive;
         archive.SetTitleVarList(*Names(c.names));
         archive.SetReferenceVarList(*Names(c.captions));
+        archive.AddRecord(*Record(c.names, Texts(c.names.size(), "0")));
         archive.AddRecord(*Record(c.names, c.values));
         std::string why;
         EXPECT_FALSE(archive.SaveToFile(dir / "a.daf", &why));

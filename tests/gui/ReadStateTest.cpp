@@ -19,6 +19,10 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 namespace {
 
 const QString NotAnswered = "Прибор не ответил — значения не прочитаны";
@@ -209,6 +213,27 @@ TEST_F(ReadStateTest, PortSettingsChangeLeavesNothingToWrite) {
     const int lines = Form->CommTerminalLB->count();
     Form->RunAction(acWriteNetSettings);
     EXPECT_EQ(Form->CommTerminalLB->count(), lines);
+}
+
+// Settings that cannot be saved (here the file's place holds a named pipe) are used all the
+// same, and the operator is told that they last only until the program closes.
+TEST_F(ReadStateTest, PortSettingsThatCannotBeSavedAreUsedAndTheOperatorIsTold) {
+    StartOn({"--set", "NETADDRESS=7"});
+    const std::string file = Dir.SettingsFile();
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    ConfirmPortSettings([](QWidget* window) { SetRate(window, "9600 baud"); });
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Warning);
+    EXPECT_EQ(Boxes.Shown[0].Text,
+              QString::fromStdString("Не удалось сохранить настройки порта в файл " + file +
+                                     ".\nНовые настройки действуют только до закрытия "
+                                     "программы."));
+    struct stat st {};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    Select(spNet);
+    EXPECT_EQ(Form->NetAddressEdit->text(), "7"); // the port is open with the settings
 }
 
 // A rate in the settings file that cannot be converted: its message, then every read ends (the

@@ -467,7 +467,7 @@ TEST(Zotctl, BadArguments) {
          "cannot read the archive file " + dir / "bad.daf" +
              ": not an archive file: record 1 has more than 2 fields"},
         {{"convert", fixture + "not-an-archive.daf", "b.csv"},
-         "not an archive file: it holds control codes (binary data)"},
+         "not an archive file: it holds NUL bytes (binary data)"},
         {{"convert", dir / "folder.daf", "b.csv"}, "folder.daf: not a regular file"},
         {{"convert", "/dev/zero", "b.csv"}, "/dev/zero: not a regular file"},
         {{"convert", dir / "huge.daf", "b.csv"},

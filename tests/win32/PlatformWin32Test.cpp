@@ -1,4 +1,5 @@
 // Program folders, version record and the settings file on Windows.
+#include "serial/AtomicFile.h"
 #include "serial/ComResourceSetup.h"
 #include "serial/PreDefault.h"
 
@@ -113,6 +114,17 @@ TEST(SettingsFileWin32, FailedSaveGivesFalseAndKeepsTheOldFile) {
         EXPECT_EQ(dir.Get(kFile), old) << c.what;
         EXPECT_EQ(dir.Files(), 1) << c.what << ": a temporary file was left";
     }
+}
+
+// A name that is a folder is not replaced: the save fails and says so.
+TEST(SettingsFileWin32, SaveToAFolderIsRefused) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir.File(kFile));
+    std::string why;
+    EXPECT_FALSE(ReplaceFileAtomically(dir.File(kFile), "PortNumber=COM4\r\n", &why));
+    EXPECT_EQ(why, "not a regular file but a folder");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(kFile)));
+    EXPECT_EQ(dir.Files(), 1);
 }
 
 } // namespace

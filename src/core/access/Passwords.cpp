@@ -2,9 +2,9 @@
 
 #include "protocol/Filters.h"
 #include "serial/AtomicFile.h"
+#include "serial/RegularFile.h"
 
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <limits>
 
@@ -26,9 +26,6 @@ constexpr long double kByteScale = 1e4L;   // stream byte: trunc(x * 10^4) mod 2
 constexpr long double kMultiplier = 23.0L; // next x: frac(x * 23 + C)
 constexpr long double kIncrement =         // C = sqrt(2) - 1
     0.414213562373095048801688724209698078570L;
-
-// A password file is a few lines; anything much larger is not one.
-constexpr long kMaxFileSize = 1 << 20;
 
 } // namespace
 
@@ -85,21 +82,6 @@ std::string Unscramble(const std::string& line, TScrambleStream& stream) {
     return plain;
 }
 
-// Whole file into memory; false when it is missing, unreadable or too large.
-bool ReadWholeFile(const std::string& fileName, std::string& text) {
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
-    if (!f) return false;
-    text.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 &&
-           text.size() + n <= static_cast<size_t>(kMaxFileSize))
-        text.append(buffer, n);
-    const bool ok = !std::ferror(f) && std::feof(f);
-    std::fclose(f);
-    return ok;
-}
-
 } // namespace
 
 TPasswords::TPasswords(bool caseSensitive, std::unique_ptr<IEnterPasswordForm> enterPasswordForm,
@@ -108,16 +90,16 @@ TPasswords::TPasswords(bool caseSensitive, std::unique_ptr<IEnterPasswordForm> e
       Password(std::make_unique<TParamList>()), Privilege(std::make_unique<TParamList>()),
       CaseSensitive(caseSensitive) {}
 
-bool TPasswords::LoadPasswordsList(const std::string& fileName) {
-    return Load(fileName, true);
+bool TPasswords::LoadPasswordsList(const std::string& fileName, std::string* why) {
+    return Load(fileName, true, why);
 }
 
 bool TPasswords::SavePasswordsList(const std::string& fileName, std::string* why) const {
     return Save(fileName, true, why);
 }
 
-bool TPasswords::LoadSourcePasswordsList(const std::string& fileName) {
-    return Load(fileName, false);
+bool TPasswords::LoadSourcePasswordsList(const std::string& fileName, std::string* why) {
+    return Load(fileName, false, why);
 }
 
 bool TPasswords::SaveSourcePasswordsList(const std::string& fileName) const {
@@ -130,27 +112,28 @@ void TPasswords::LoadSourcePasswordsText(const std::string& text) {
     AddEntries(text, nullptr);
 }
 
-bool TPasswords::Load(const std::string& fileName, bool scrambled) {
+// Only a regular file of at most MaxPasswordFileSize bytes is read: a named pipe is not waited
+// for, and a huge file is not taken into memory.
+bool TPasswords::Load(const std::string& fileName, bool scrambled, std::string* why) {
     Password = std::make_unique<TParamList>();
     Privilege = std::make_unique<TParamList>();
-    std::string text;
-    if (!ReadWholeFile(fileName, text)) return false;
+    std::string text, reason;
+    if (!ReadWholeRegularFile(fileName, MaxPasswordFileSize, text, reason)) {
+        if (why) *why = reason;
+        return false;
+    }
     TScrambleStream stream(fileName);
     AddEntries(text, scrambled ? &stream : nullptr);
     return true;
 }
 
-// Line by line, at least once: an empty text holds one empty entry. A line end closes its line,
-// so a final line end starts no further entry.
+// One entry per line (CR LF, LF or a lone CR ends one), at least one: an empty text holds one
+// empty entry.
 void TPasswords::AddEntries(const std::string& text, TScrambleStream* stream) {
-    size_t pos = 0;
-    do {
-        const size_t end = text.find('\n', pos);
-        std::string line = text.substr(pos, end == std::string::npos ? end : end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        pos = end == std::string::npos ? text.size() : end + 1;
+    std::vector<std::string> lines = SplitTextLines(text);
+    if (lines.empty()) lines.emplace_back();
+    for (const std::string& line : lines)
         AddEntry(stream ? Unscramble(line, *stream) : line);
-    } while (pos < text.size());
 }
 
 // A plain line is the privilege string, a space and the password. A line that starts with that

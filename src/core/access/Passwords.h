@@ -28,6 +28,9 @@ public:
 
 class TScrambleStream; // the password file's scrambling bytes; the store's own
 
+// A password file is a few lines; a larger file is not read, as one or as plain lines.
+inline constexpr int64_t MaxPasswordFileSize = int64_t{1} << 20;
+
 class TPasswords {
 public:
     // The windows are owned by the store; without them EnterPassword shows nothing and fails.
@@ -35,13 +38,14 @@ public:
                         std::unique_ptr<IEnterPasswordForm> enterPasswordForm = nullptr,
                         std::unique_ptr<IPasswordIsIncorrectForm> badPasswordForm = nullptr);
 
-    // Scrambled file. Load: false when the file is missing or unreadable, both lists then empty.
-    // Save: replaces the file as a whole; false on an input/output error, the old file intact,
-    // with the reason in why when given.
-    bool LoadPasswordsList(const std::string& fileName);
+    // Scrambled file. Load: false when the file is missing or unreadable, is not a regular file
+    // or is larger than MaxPasswordFileSize, both lists then empty, with the reason in why when
+    // given. Save: replaces the file as a whole; false on an input/output error, the old file
+    // intact, with the reason in why when given.
+    bool LoadPasswordsList(const std::string& fileName, std::string* why = nullptr);
     bool SavePasswordsList(const std::string& fileName, std::string* why = nullptr) const;
     // The same with plain lines: privilege string, one space, password.
-    bool LoadSourcePasswordsList(const std::string& fileName);
+    bool LoadSourcePasswordsList(const std::string& fileName, std::string* why = nullptr);
     bool SaveSourcePasswordsList(const std::string& fileName) const;
     // The entries of plain lines given as text, replacing both lists.
     void LoadSourcePasswordsText(const std::string& text);
@@ -65,7 +69,7 @@ public:
     bool CaseSensitive;
 
 private:
-    bool Load(const std::string& fileName, bool scrambled);
+    bool Load(const std::string& fileName, bool scrambled, std::string* why);
     bool Save(const std::string& fileName, bool scrambled, std::string* why = nullptr) const;
     void AddEntries(const std::string& text, TScrambleStream* stream);
     void AddEntry(const std::string& plainLine);

@@ -1,6 +1,7 @@
 #include "archive/DeviceArchive.h"
 
 #include "serial/AtomicFile.h"
+#include "serial/RegularFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,8 +17,10 @@ namespace {
 constexpr std::string_view LineEnd = "\r\n";
 constexpr size_t BlockSize = 1 << 20;
 
+// The file's only separator is the space: every other byte, control codes included, is part of
+// a name, caption or value and is kept as it is.
 bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
+    return c == ' ';
 }
 
 std::string_view TrimLeft(std::string_view s) {
@@ -32,10 +35,13 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-// Only a line feed ends a line of the file (a carriage return before it is dropped, and no
-// text the writer puts down ends a line with one).
-bool HasLineFeed(std::string_view s) {
-    return s.find('\n') != std::string_view::npos;
+// CR LF, LF or a lone CR ends a line of the file, and a NUL byte marks binary data, so no name,
+// caption or value may hold any of them. What it holds of them, or null.
+const char* Unwritable(std::string_view s) {
+    if (std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size()))
+        return "a line break (CR or LF)";
+    if (std::memchr(s.data(), '\0', s.size())) return "a NUL byte";
+    return nullptr;
 }
 
 // The end of a text without its trailing spaces; looks at eight bytes at a time, since the
@@ -79,44 +85,14 @@ std::string_view CaptionOf(std::string_view line) {
     return space == std::string_view::npos ? std::string_view() : TrimLeft(line.substr(space + 1));
 }
 
-bool IsControlCode(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F;
-}
-
-// Whether the bytes hold a control code other than tab, LF and CR (DEL included): an archive
-// file is text, and binary data almost always holds them. Looks at eight bytes at a time and
-// byte by byte only at the few words that hold a code below a space (the line ends) or DEL.
-bool HasControlCodes(const char* begin, const char* end) {
-    constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
-    // Non-zero exactly when some byte of the word is below n (n at most 128).
-    auto hasBelow = [](uint64_t word, uint64_t n) { return (word - Ones * n) & ~word & Highs; };
-    const char* p = begin;
-    for (; end - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if ((hasBelow(word, 0x20) | hasBelow(word ^ (Ones * 0x7F), 1)) != 0 &&
-            std::any_of(p, p + 8, IsControlCode))
-            return true;
-    }
-    return std::any_of(p, end, IsControlCode);
-}
-
-bool HasControlCodes(std::string_view s) {
-    return HasControlCodes(s.data(), s.data() + s.size());
-}
-
-// The reader takes a file holding control codes for binary data, so the writer refuses them.
-constexpr const char* ControlCodeRefusal = "a column name, caption or value holds a control code";
-
 EFileFormatError TooLarge() {
-    return EFileFormatError("larger than " + std::to_string(MaxArchiveFileSize >> 20) +
-                            " MiB, the largest archive file read");
+    return EFileFormatError(TooLargeReason(MaxArchiveFileSize, "archive file"));
 }
 
-// Reads a file line by line in large blocks; a line is handed out without its CR LF (or LF)
-// and stays valid until the next call. A file that turns out to be no text, or larger than an
-// archive file can be, ends the reading with EFileFormatError.
+// Reads a file line by line in large blocks; a line is handed out without its line end (LF,
+// CRs and LF, or a lone CR) and stays valid until the next call. A file that turns out to be no
+// text (it holds NUL bytes), or larger than an archive file can be, ends the reading with
+// EFileFormatError.
 class TLineReader {
 public:
     explicit TLineReader(int fd) : fd_(fd), buffer_(1 << 20) {}
@@ -124,22 +100,40 @@ public:
     bool Next(std::string_view& line) {
         for (;;) {
             const char* begin = buffer_.data() + start_;
-            const void* lf = std::memchr(begin, '\n', end_ - start_);
-            if (lf != nullptr) {
-                size_t length = static_cast<const char*>(lf) - begin;
-                start_ += length + 1;
-                line = Strip(std::string_view(begin, length));
+            const size_t available = end_ - start_;
+            const void* lf = std::memchr(begin, '\n', available);
+            const size_t untilLf = lf ? static_cast<const char*>(lf) - begin : available;
+            const void* cr = std::memchr(begin, '\r', untilLf);
+            if (cr != nullptr || lf != nullptr) {
+                const size_t length = cr ? static_cast<const char*>(cr) - begin : untilLf;
+                // CRs before an LF belong to it (CR LF, or CR CR LF where line ends were
+                // converted twice); CRs that end what was read may have theirs in the next block.
+                size_t afterCrs = length;
+                while (cr && afterCrs < available && begin[afterCrs] == '\r')
+                    ++afterCrs;
+                if (cr && afterCrs == available && !eof_) {
+                    Fill();
+                    continue;
+                }
+                const bool crLf = cr && afterCrs < available && begin[afterCrs] == '\n';
+                start_ += crLf ? afterCrs + 1 : length + 1;
+                line = std::string_view(begin, length);
+                ended_ = true;
                 return true;
             }
             if (eof_) {
                 if (start_ == end_) return false;
-                line = Strip(std::string_view(begin, end_ - start_));
+                line = std::string_view(begin, available);
                 start_ = end_;
+                ended_ = false;
                 return true;
             }
             Fill();
         }
     }
+
+    // Whether the last line handed out had its line end (only the file's last line may lack it).
+    bool Ended() const { return ended_; }
 
     // Starts again at the beginning of the file.
     void Rewind() {
@@ -150,11 +144,6 @@ public:
     }
 
 private:
-    static std::string_view Strip(std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return line;
-    }
-
     void Fill() {
         if (start_ > 0) {
             std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
@@ -172,8 +161,8 @@ private:
         end_ += static_cast<size_t>(n);
         total_ += n;
         if (total_ > MaxArchiveFileSize) throw TooLarge(); // a file that grew while being read
-        if (HasControlCodes(fresh, fresh + n))
-            throw EFileFormatError("not an archive file: it holds control codes (binary data)");
+        if (std::memchr(fresh, '\0', static_cast<size_t>(n)) != nullptr)
+            throw EFileFormatError("not an archive file: it holds NUL bytes (binary data)");
     }
 
     int fd_;
@@ -182,6 +171,7 @@ private:
     size_t end_ = 0;
     int64_t total_ = 0;
     bool eof_ = false;
+    bool ended_ = true;
 };
 
 class TFileDescriptor {
@@ -209,6 +199,9 @@ public:
     }
 
     size_t Length() const { return length_; }
+    // Whether the column line is laid out as the writer lays it, every record line then as
+    // long as it.
+    bool Usable() const { return usable_; }
 
     // Field starts and the line's end.
     const std::vector<size_t>& Bounds() const { return starts_; }
@@ -309,6 +302,7 @@ void TDeviceArchive::SetReferenceVarList(const TOPVarList& list) {
 }
 
 void TDeviceArchive::Clear() {
+    cutRecord_ = 0;
     layouts_ = {};
     records_ = {};
     texts_ = {};
@@ -388,7 +382,7 @@ void TDeviceArchive::CopyTo(TDeviceArchive& target) const {
 // ---- Writer ---------------------------------------------------------------------------------
 
 bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) const {
-    auto refuse = [why](const char* reason) {
+    auto refuse = [why](const std::string& reason) {
         if (why) *why = reason;
         return false;
     };
@@ -397,18 +391,26 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
     const size_t columns = static_cast<size_t>(titles_->Count());
 
     std::vector<size_t> widths;
+    std::vector<std::string_view> names;
     for (const TOPVarListItem& item : titles_->Items()) {
         const std::string& name = item.Name;
+        names.push_back(name);
         if (name.empty() || std::ranges::any_of(name, IsBlank))
-            return refuse("a column name is empty or holds a blank");
-        if (HasControlCodes(name)) return refuse(ControlCodeRefusal);
+            return refuse("the name of column " + std::to_string(names.size()) +
+                          " is empty or holds a space");
         widths.push_back(name.size());
     }
+    if (const std::optional<TUnwritableText> text = FindUnwritableText()) {
+        const std::string column = "column " + std::to_string(text->Column);
+        const std::string named = column + " (" + std::string(names[text->Column - 1]) + ")";
+        return refuse((text->Record > 0
+                           ? "the value of record " + std::to_string(text->Record) + ", " + named
+                       : text->Caption ? "the caption of " + named
+                                       : "the name of " + column) +
+                      " holds " + text->Holds + ", which an archive file cannot hold");
+    }
     // Widths come from the text lengths alone; a value's own text is looked at as it is
-    // written. Line feeds are rare enough to look for value by value only when the texts
-    // have one.
-    const bool breaks = HasLineFeed(texts_);
-    const bool controls = HasControlCodes(texts_);
+    // written.
     for (const Record& r : records_) {
         const size_t fields = std::min(columns, layouts_[r.layout].size());
         const uint32_t* ends = FirstValueEnd(r) - 1;
@@ -421,13 +423,14 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
         if (!references_ || static_cast<size_t>(references_->Count()) != columns)
             throw ECommonError();
         withCaptions = true;
+        size_t column = 0;
         for (const TOPVarListItem& item : references_->Items()) {
             std::string_view caption = item.Name;
-            if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()) ||
-                HasLineFeed(caption))
-                return refuse("a caption is empty, starts or ends with a blank or holds a line "
-                              "break");
-            if (HasControlCodes(caption)) return refuse(ControlCodeRefusal);
+            const std::string where = "the caption of column " + std::to_string(column + 1) + " (" +
+                                      std::string(names[column]) + ")";
+            ++column;
+            if (caption.empty() || IsBlank(caption.front()) || IsBlank(caption.back()))
+                return refuse(where + " is empty or starts or ends with a space");
         }
     } catch (const ECommonError&) {
         withCaptions = false;
@@ -475,11 +478,12 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
         for (c = 0; c < fields; ++c) {
             const size_t length = ends[c + 1] - ends[c];
             const char* value = text + ends[c];
-            if (length > 0 && value[length - 1] == ' ') return refuse("a value ends with a space");
-            if (breaks && HasLineFeed(std::string_view(value, length)))
-                return refuse("a value holds a line break");
-            if (controls && HasControlCodes(std::string_view(value, length)))
-                return refuse(ControlCodeRefusal);
+            auto where = [&] {
+                return "the value of record " + std::to_string(&r - records_.data() + 1) +
+                       ", column " + std::to_string(c + 1) + " (" + std::string(names[c]) + ")";
+            };
+            if (length > 0 && value[length - 1] == ' ')
+                return refuse(where() + " ends with a space");
             std::memcpy(out, value, length);
             out += widths[c] + 2;
         }
@@ -493,22 +497,47 @@ bool TDeviceArchive::SaveToFile(const std::string& fileName, std::string* why) c
     return false;
 }
 
+std::optional<TDeviceArchive::TUnwritableText> TDeviceArchive::FindUnwritableText() const {
+    if (!titles_) return std::nullopt;
+    const size_t columns = static_cast<size_t>(titles_->Count());
+    int32_t column = 0;
+    for (const TOPVarListItem& item : titles_->Items()) {
+        ++column;
+        if (const char* holds = Unwritable(item.Name))
+            return TUnwritableText{0, column, false, holds};
+    }
+    if (references_ && static_cast<size_t>(references_->Count()) == columns) {
+        column = 0;
+        for (const TOPVarListItem& item : references_->Items()) {
+            ++column;
+            if (const char* holds = Unwritable(item.Name))
+                return TUnwritableText{0, column, true, holds};
+        }
+    }
+    // Rare enough to look for value by value only when the texts hold it.
+    if (!Unwritable(texts_)) return std::nullopt;
+    for (const Record& r : records_) {
+        const size_t fields = std::min(columns, layouts_[r.layout].size());
+        for (size_t c = 0; c < fields; ++c)
+            if (const char* holds = Unwritable(ValueOf(r, c)))
+                return TUnwritableText{static_cast<int32_t>(&r - records_.data() + 1),
+                                       static_cast<int32_t>(c + 1), false, holds};
+    }
+    return std::nullopt;
+}
+
 // ---- Reader ---------------------------------------------------------------------------------
 
 bool TDeviceArchive::LoadFromFile(const std::string& fileName, std::string* why) {
     try {
         // Opened without waiting, so that a named pipe cannot block the program; only a regular
         // file is read.
-        int fd;
-        do
-            fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0) throw EFileFormatError(std::strerror(errno));
+        std::string refusal;
+        const int fd = OpenFileToRead(fileName, MaxArchiveFileSize, refusal, "archive file");
+        if (fd < 0) throw EFileFormatError(refusal);
         TFileDescriptor guard(fd);
         struct stat info {};
         if (::fstat(fd, &info) != 0) throw EFileFormatError(std::strerror(errno));
-        if (!S_ISREG(info.st_mode)) throw EFileFormatError("not a regular file");
-        if (info.st_size > MaxArchiveFileSize) throw TooLarge();
 
         TDeviceArchive loaded;
         loaded.references_ = std::make_unique<TOPVarList>();
@@ -603,6 +632,14 @@ bool TDeviceArchive::LoadFromFile(const std::string& fileName, std::string* why)
                 throw EFileFormatError("not an archive file: record " +
                                        std::to_string(loaded.Count() + 1) + " has more than " +
                                        std::to_string(columns) + " fields");
+            // The file's last line, without its line end and short of fields (or, in the writer's
+            // layout, shorter than the column line): the file was cut in the middle of writing
+            // it. It is left out rather than shown with values cut.
+            if (!reader.Ended() && (fields.size() < columns ||
+                                    (positions.Usable() && line.size() < positions.Length()))) {
+                loaded.cutRecord_ = loaded.Count() + 1;
+                break;
+            }
             fields.resize(columns);
             loaded.AppendRecord(0, noQualifier, fields);
         }

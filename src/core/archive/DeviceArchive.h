@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,17 +70,36 @@ public:
 
     // Replaces the store's contents by the archive file; false (store unchanged), with the
     // reason in why when given, when the file does not exist or cannot be read, is not a
-    // regular file, is larger than MaxArchiveFileSize, or is not an archive: it holds control
-    // codes other than tab, CR and LF (binary data), has no column line, a column name with a
-    // blank, or a record with more fields than columns.
+    // regular file, is larger than MaxArchiveFileSize, or is not an archive: it holds NUL bytes
+    // (binary data), has no column line, a column name with a space, or a record with more
+    // fields than columns. A line ends at CR LF, LF or a lone CR; every other byte is kept.
+    // A file whose last line has no line end and fewer fields than the columns was cut while
+    // it was written: the load succeeds with the records before that line, and CutRecord
+    // tells.
     bool LoadFromFile(const std::string& fileName, std::string* why = nullptr);
+    // After LoadFromFile: the number of the record cut at the end of the file (left out), or 0
+    // when the file ended with a whole record.
+    int32_t CutRecord() const { return cutRecord_; }
     // Writes the archive file, replacing an existing one atomically; false (old file intact),
-    // with the reason in why when given, when it cannot be written or holds a text the file
-    // cannot carry back unchanged: no columns, a column name that is empty or has blanks, a
-    // caption that is empty or starts or ends with a blank, a value ending with a space, a
-    // line feed anywhere, or a control code other than tab and CR anywhere. Values of a record
-    // beyond the last column are not written.
+    // with the reason in why when given (naming the record and column), when it cannot be
+    // written or holds a text the file cannot carry back unchanged: no columns, a column name
+    // that is empty or has a space, a caption that is empty or starts or ends with a space, a
+    // value ending with a space, or a CR, LF or NUL byte in a name, caption or value. Every
+    // other byte, control codes included, is written as it is. Values of a record beyond the last
+    // column are not written.
     bool SaveToFile(const std::string& fileName, std::string* why = nullptr) const;
+
+    // A text that SaveToFile would write and that an archive file cannot hold: where it stands
+    // and what it holds.
+    struct TUnwritableText {
+        int32_t Record = 0; // from 1; 0 for a column name or caption
+        int32_t Column = 0; // from 1
+        bool Caption = false;
+        std::string Holds; // "a line break (CR or LF)" or "a NUL byte"
+    };
+    // The first such text (column names, then captions when they are written, then the values
+    // of the columns, record by record), or none.
+    std::optional<TUnwritableText> FindUnwritableText() const;
 
 private:
     struct Record {
@@ -120,4 +140,5 @@ private:
     std::unique_ptr<TOPVarList> references_;
     std::unique_ptr<TOPVarList> current_;
     int32_t currentIndex_ = -1;
+    int32_t cutRecord_ = 0;
 };

@@ -4,33 +4,12 @@
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 #include "serial/AtomicFile.h"
+#include "serial/RegularFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
-
-// Template files hold a few hundred short lines; anything far larger is not a template.
-constexpr std::uintmax_t MaxTemplateSize = 1 << 20;
-
-// Splits a text into lines ended by CR LF, LF or CR; a final line end adds no empty line.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(pos));
-            break;
-        }
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
 
 int32_t NumberOr(const std::string& line, int32_t fallback) {
     int32_t value = fallback;
@@ -188,15 +167,10 @@ std::unique_ptr<TOPVarList> TArchiveParamSelector::CheckedVars() const {
 bool TArchiveParamSelector::LoadTemplate(const std::string& fileName,
                                          std::unique_ptr<TOPVarList>& names, int32_t& high,
                                          int32_t& low, int32_t& step) const {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    if (error || size > MaxTemplateSize) return false;
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    if (size != 0 && !(text << file.rdbuf())) return false;
-    std::vector<std::string> lines = SplitLines(text.str());
+    // Only a regular file is read (a named pipe is not waited for), and only up to the size.
+    std::string text, why;
+    if (!ReadWholeRegularFile(fileName, MaxTemplateFileSize, text, why)) return false;
+    std::vector<std::string> lines = SplitTextLines(text);
     lines.resize(std::max<size_t>(lines.size(), 3));
     step = NumberOr(lines[0], 1);
     low = NumberOr(lines[1], 1);

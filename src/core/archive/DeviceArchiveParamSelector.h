@@ -28,6 +28,9 @@ struct TNumberField {
 };
 
 // What the selector needs of its window. Texts are code page 1251.
+// Template files hold a few hundred short lines; a larger file is not read as one.
+inline constexpr int64_t MaxTemplateFileSize = int64_t{1} << 20;
+
 class TArchiveParamSelectorScreen {
 public:
     virtual ~TArchiveParamSelectorScreen() = default;

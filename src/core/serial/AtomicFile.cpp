@@ -1,5 +1,7 @@
 #include "serial/AtomicFile.h"
 
+#include "serial/RegularFile.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -69,6 +71,12 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) {
         return;
     }
     dir_ = FolderOf(target_);
+    struct stat st {};
+    const bool exists = stat(target_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        Fail(NotRegularFileReason(st.st_mode));
+        return;
+    }
     if (ReadOnly(target_)) {
         Fail("the file is read-only");
         return;
@@ -78,6 +86,19 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) {
     temp.push_back('\0');
     fd_ = mkostemp(temp.data(), O_CLOEXEC);
     if (fd_ < 0) {
+        // A folder closed to new files: the file itself, which this user may write, is
+        // written in place.
+        if (exists && (errno == EACCES || errno == EPERM)) {
+            fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            struct stat opened {};
+            if (fd_ >= 0 && fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) {
+                ok_ = inPlace_ = true;
+                return;
+            }
+            if (fd_ >= 0) close(fd_);
+            fd_ = -1;
+            errno = EACCES;
+        }
         FailWithErrno();
         return;
     }
@@ -89,7 +110,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) {
 TAtomicFileWriter::~TAtomicFileWriter() {
     if (fd_ >= 0) {
         close(fd_);
-        unlink(temp_.c_str());
+        if (!inPlace_) unlink(temp_.c_str());
     }
 }
 
@@ -97,7 +118,7 @@ void TAtomicFileWriter::FailWithErrno() {
     Fail(std::strerror(errno));
 }
 
-bool TAtomicFileWriter::Write(std::string_view bytes) {
+bool TAtomicFileWriter::WriteTemp(std::string_view bytes) {
     size_t done = 0;
     while (ok_ && done < bytes.size()) {
         ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
@@ -118,7 +139,7 @@ bool TAtomicFileWriter::Write(std::string_view bytes) {
     return ok_;
 }
 
-bool TAtomicFileWriter::Commit() {
+bool TAtomicFileWriter::CommitTemp() {
     if (fd_ < 0) return false;
     if (ok_ && fsync(fd_) != 0) FailWithErrno();
     if (close(fd_) != 0) FailWithErrno();
@@ -135,4 +156,32 @@ bool TAtomicFileWriter::Commit() {
         close(dirFd);
     }
     return true;
+}
+
+bool TAtomicFileWriter::CommitInPlace() {
+    if (fd_ < 0) return false;
+    const size_t size = pending_.size();
+    // Space first (the file grows to the new length where that is longer), so that a full
+    // disk fails before the old content is touched; a file system that cannot reserve space is
+    // written all the same.
+    if (ok_ && size > 0 && fallocate(fd_, 0, 0, static_cast<off_t>(size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        FailWithErrno();
+    size_t done = 0;
+    while (ok_ && done < size) {
+        const ssize_t n =
+            pwrite(fd_, pending_.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            Fail(std::string(n < 0 ? std::strerror(errno) : std::strerror(ENOSPC)) +
+                 "; the file, written in place, is incomplete");
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (ok_ && ftruncate(fd_, static_cast<off_t>(size)) != 0) FailWithErrno();
+    if (ok_ && fsync(fd_) != 0) FailWithErrno();
+    if (close(fd_) != 0) FailWithErrno();
+    fd_ = -1;
+    pending_ = std::string();
+    return ok_;
 }

@@ -1,6 +1,23 @@
 // The parts of the atomic file writer that are the same on every platform.
 #include "serial/AtomicFile.h"
 
+#include <new>
+
+bool TAtomicFileWriter::Write(std::string_view bytes) {
+    if (!ok_) return false;
+    if (!inPlace_) return WriteTemp(bytes);
+    try {
+        pending_.append(bytes);
+    } catch (const std::bad_alloc&) {
+        Fail("not enough memory to hold the file");
+    }
+    return ok_;
+}
+
+bool TAtomicFileWriter::Commit() {
+    return inPlace_ ? CommitInPlace() : CommitTemp();
+}
+
 void TAtomicFileWriter::Fail(const std::string& why) {
     if (why_.empty()) why_ = why;
     ok_ = false;

@@ -1,9 +1,12 @@
 // Replacing a file on Windows: a new file beside the target, flushed, then moved over it in
-// one step with MoveFileEx.
+// one step with MoveFileEx; or, in a folder closed to new files, the file written in place.
 #include "serial/AtomicFile.h"
+
+#include "serial/RegularFile.h"
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -45,6 +48,12 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : target_(path) {
     dir_ = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
     std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
     ok_ = true;
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        Fail(NotRegularFileReason(st.st_mode));
+        return;
+    }
     if (ReadOnly(path)) {
         Fail("the file is read-only");
         return;
@@ -55,6 +64,16 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : target_(path) {
         handle = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            // A folder closed to new files: the file itself, which this user may write, is
+            // written in place.
+            if (exists && GetLastError() == ERROR_ACCESS_DENIED) {
+                fd_ = _open(path.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+                if (fd_ >= 0) {
+                    inPlace_ = true;
+                    return;
+                }
+                SetLastError(ERROR_ACCESS_DENIED);
+            }
             FailWithErrno();
             return;
         }
@@ -79,11 +98,11 @@ void TAtomicFileWriter::FailWithErrno() {
 TAtomicFileWriter::~TAtomicFileWriter() {
     if (fd_ >= 0) {
         _close(fd_);
-        DeleteFileA(temp_.c_str());
+        if (!inPlace_) DeleteFileA(temp_.c_str());
     }
 }
 
-bool TAtomicFileWriter::Write(std::string_view bytes) {
+bool TAtomicFileWriter::WriteTemp(std::string_view bytes) {
     size_t done = 0;
     while (ok_ && done < bytes.size()) {
         unsigned chunk = static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30));
@@ -97,7 +116,7 @@ bool TAtomicFileWriter::Write(std::string_view bytes) {
     return ok_;
 }
 
-bool TAtomicFileWriter::Commit() {
+bool TAtomicFileWriter::CommitTemp() {
     if (fd_ < 0) return false;
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
     if (ok_ && !FlushFileBuffers(handle)) FailWithErrno();
@@ -110,5 +129,27 @@ bool TAtomicFileWriter::Commit() {
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         FailWithErrno();
     if (!ok_) DeleteFileA(temp_.c_str());
+    return ok_;
+}
+
+bool TAtomicFileWriter::CommitInPlace() {
+    if (fd_ < 0) return false;
+    const size_t size = pending_.size();
+    size_t done = 0;
+    if (ok_ && _lseeki64(fd_, 0, SEEK_SET) != 0) Fail(std::strerror(errno));
+    while (ok_ && done < size) {
+        unsigned chunk = static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30));
+        int n = _write(fd_, pending_.data() + done, chunk);
+        if (n <= 0)
+            Fail(std::string(n == 0 ? "the disk is full" : std::strerror(errno)) +
+                 "; the file, written in place, is incomplete");
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (ok_ && _chsize_s(fd_, static_cast<long long>(size)) != 0) Fail(std::strerror(errno));
+    if (ok_ && _commit(fd_) != 0) Fail(std::strerror(errno));
+    if (_close(fd_) != 0) Fail(std::strerror(errno));
+    fd_ = -1;
+    pending_ = std::string();
     return ok_;
 }

@@ -2,13 +2,17 @@
 
 #include "protocol/Convert.h"
 #include "serial/AtomicFile.h"
+#include "serial/RegularFile.h"
 #include "serial/SettingsPlace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -31,35 +35,58 @@ bool IsBinaryByte(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-// Reads the first lines of a regular file. A line ends at LF; every CR is dropped; a missing
-// line reads as empty. False when the file cannot be read, holds binary bytes or a line longer
-// than kMaxLineLength.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+// Reads the first lines of a regular file (a named pipe or a device is not waited for). A line
+// ends at LF, at CRs and LF (CR LF, or CR CR LF where line ends were converted twice) or at a
+// lone CR (a run of CRs long enough to end the nine lines ends them); a missing line reads as
+// empty; nothing after the ninth line is read, so what is read is bounded whatever the file's
+// size. False, with the reason in why,
+// when the file cannot be read, holds binary bytes or a line longer than kMaxLineLength.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& why) {
     lines.assign(1, std::string());
+    const int fd = OpenFileToRead(path, std::numeric_limits<int64_t>::max(), why);
+    bool ok = fd >= 0;
+    size_t crs = 0; // CRs not yet known to be lone line ends or part of one before an LF
     char chunk[4096];
     while (ok && static_cast<int>(lines.size()) <= kLineCount) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
+        const auto n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            if (n < 0) why = std::strerror(errno);
             ok = n == 0;
+            lines.resize(lines.size() + crs);
             break;
         }
-        for (ssize_t i = 0; ok && i < n && static_cast<int>(lines.size()) <= kLineCount; ++i) {
-            unsigned char c = static_cast<unsigned char>(chunk[i]);
-            if (IsBinaryByte(c))
-                ok = false;
-            else if (c == '\n')
+        for (int i = 0; ok && i < n && static_cast<int>(lines.size()) <= kLineCount; ++i) {
+            const unsigned char c = static_cast<unsigned char>(chunk[i]);
+            if (c == '\r') {
+                // A run of CRs long enough to end the nine lines ends them, LF or not.
+                if (static_cast<int>(lines.size() + ++crs) > kLineCount) {
+                    lines.resize(lines.size() + crs);
+                    crs = 0;
+                }
+                continue;
+            }
+            if (c == '\n') {
                 lines.emplace_back();
-            else if (c != '\r')
-                lines.back().push_back(static_cast<char>(c));
-            if (lines.back().size() > kMaxLineLength) ok = false;
+                crs = 0;
+                continue;
+            }
+            lines.resize(lines.size() + crs); // each lone CR ended a line
+            crs = 0;
+            if (static_cast<int>(lines.size()) > kLineCount) break;
+            if (IsBinaryByte(c)) {
+                why = "line " + std::to_string(lines.size()) + " holds control codes (binary data)";
+                ok = false;
+            }
+            lines.back().push_back(static_cast<char>(c));
+            if (ok && lines.back().size() > kMaxLineLength) {
+                why = "line " + std::to_string(lines.size()) + " is longer than " +
+                      std::to_string(kMaxLineLength) + " bytes";
+                ok = false;
+            }
         }
     }
-    close(fd);
+    if (fd >= 0) close(fd);
     lines.resize(kLineCount);
     return ok;
 }
@@ -95,8 +122,18 @@ bool TComPropertiesDialog::LoadSettings(const std::string& fileName) {
 }
 
 bool TComPropertiesDialog::LoadSettingsFile(const std::string& path) {
+    std::string why;
+    return Load(path, why, false);
+}
+
+bool TComPropertiesDialog::LoadCompleteSettingsFile(const std::string& path, std::string& why) {
+    return Load(path, why, true);
+}
+
+bool TComPropertiesDialog::Load(const std::string& path, std::string& why, bool complete) {
     std::vector<std::string> lines;
-    bool ok = ReadLines(path, lines);
+    bool ok = ReadLines(path, lines, why);
+    bool seen[kLineCount] = {};
     for (int line = 0; ok && line < kLineCount; ++line) {
         const std::string& text = lines[line];
         size_t eq = text.find('=');
@@ -104,10 +141,25 @@ bool TComPropertiesDialog::LoadSettingsFile(const std::string& path) {
         std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
         for (int entry = 0; entry < kLineCount; ++entry) {
             if (key != kKeys[entry]) continue;
+            seen[entry] = true;
             if (entry < 7)
                 TextEntry(*this, entry) = value;
-            else
-                ok = TryStrToInt(value, IntegerEntry(*this, entry));
+            else if (!TryStrToInt(value, IntegerEntry(*this, entry))) {
+                why = "line " + std::to_string(line + 1) + ": " + key +
+                      " is not a whole number: " + value.substr(0, 40);
+                ok = false;
+            }
+        }
+    }
+    if (ok && complete) {
+        std::string missing;
+        for (int entry = 0; entry < kLineCount; ++entry)
+            if (!seen[entry]) missing += std::string(missing.empty() ? "" : ", ") + kKeys[entry];
+        if (!missing.empty()) {
+            const bool empty = std::ranges::all_of(lines, &std::string::empty);
+            why = empty ? "the file is empty" : "it lacks " + missing;
+            why += " (a settings file has nine lines, one per key)";
+            ok = false;
         }
     }
     if (!ok) SetFailedLoadDefaults();

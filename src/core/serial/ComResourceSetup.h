@@ -67,6 +67,9 @@ public:
     bool LoadSettings(const std::string& fileName);
     // The same for a file named by its path.
     bool LoadSettingsFile(const std::string& path);
+    // The same for a file the operator named, which must hold every one of the nine keys: an
+    // empty or cut file fails too. False with the reason in why, the failed-load values then.
+    bool LoadCompleteSettingsFile(const std::string& path, std::string& why);
     // Replaces fileName in the program folder atomically, or in the user's configuration folder
     // where the program folder is not the user's to write; false on failure, the old file
     // untouched.
@@ -80,5 +83,7 @@ public:
     IComPropertiesView* View() const { return FView.get(); }
 
 private:
+    bool Load(const std::string& path, std::string& why, bool complete);
+
     std::unique_ptr<IComPropertiesView> FView;
 };

@@ -7,8 +7,11 @@
 
 namespace {
 
-bool UsesUserDir(const TSettingsFolders& folders) {
-    return !folders.ProgramDirWritable && !folders.UserDir.empty();
+// The program folder's file, when this user may change it although the folder is closed to new
+// files (a shared folder), is the user's own: it is written in place there.
+bool UsesUserDir(const TSettingsFolders& folders, const std::string& fileName) {
+    return !folders.ProgramDirWritable && !folders.UserDir.empty() &&
+           !FileWritable(folders.ProgramDir + fileName);
 }
 
 } // namespace
@@ -19,7 +22,7 @@ TSettingsFolders CurrentSettingsFolders() {
 }
 
 std::string SettingsLoadPath(const TSettingsFolders& folders, const std::string& fileName) {
-    if (UsesUserDir(folders)) {
+    if (UsesUserDir(folders, fileName)) {
         std::error_code error;
         const std::string own = folders.UserDir + fileName;
         if (std::filesystem::exists(own, error)) return own;
@@ -28,7 +31,7 @@ std::string SettingsLoadPath(const TSettingsFolders& folders, const std::string&
 }
 
 std::string SettingsSavePath(const TSettingsFolders& folders, const std::string& fileName) {
-    if (!UsesUserDir(folders)) return folders.ProgramDir + fileName;
+    if (!UsesUserDir(folders, fileName)) return folders.ProgramDir + fileName;
     std::error_code error; // a folder that cannot be made fails the save itself
     std::filesystem::create_directories(folders.UserDir, error);
     return folders.UserDir + fileName;

@@ -15,6 +15,12 @@ bool FolderWritable(const std::string& dir) {
     return true;
 }
 
+bool FileWritable(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
 std::string UserConfigDir() {
     // The user's roaming application data folder.
     const char* appData = std::getenv("APPDATA");

@@ -140,7 +140,9 @@ void TMainForm::RunReadArchive() {
     FDriver->SetCancelButton(nullptr);
 }
 
-// acLoadArchiveFile: the file replaces the model's archive and is shown.
+// acLoadArchiveFile: the file replaces the model's archive and is shown. A file cut in the
+// middle of its last record (a copy or a save that did not finish) is shown without that
+// record, as a partial archive, and the operator is told.
 void TMainForm::RunLoadArchiveFile() {
     try {
         const std::string fileName = AskOpenFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
@@ -150,7 +152,14 @@ void TMainForm::RunLoadArchiveFile() {
             !archive.ReferenceVarList())
             throw EInternalError();
         FArchiveView->SetReference(*archive.TitleVarList(), *archive.ReferenceVarList());
-        FArchiveView->ShowArchive(archive);
+        const int32_t cut = archive.CutRecord();
+        FArchiveView->ShowArchive(archive, cut);
+        if (cut > 0)
+            ShowMessage(
+                this, TMsgKind::Warning,
+                QString("Файл архива обрывается на записи %1: она не загружена.\n").arg(cut) +
+                    RecordsReadText(archive.Count(), cut) + ". На странице показан неполный архив.",
+                TMsgButtons::Yes);
     } catch (...) {
         ShowMessage(this, TMsgKind::Warning, "Чтение архива из файла не удалось!",
                     TMsgButtons::Yes);
@@ -158,8 +167,10 @@ void TMainForm::RunLoadArchiveFile() {
     }
 }
 
-// acSaveArchiveFile: the archive on screen (the view's own copy) with its columns' captions.
+// acSaveArchiveFile: the archive on screen (the view's own copy) with its columns' captions. A
+// text that the file cannot hold is named in the message, by record and column.
 void TMainForm::RunSaveArchiveFile() {
+    QString detail;
     try {
         const std::string fileName = AskSaveFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
         if (fileName.empty()) return;
@@ -167,9 +178,24 @@ void TMainForm::RunSaveArchiveFile() {
         if (!captions) throw EInternalError(); // nothing on screen
         TDeviceArchive& shown = FArchiveView->ArchiveData();
         shown.SetReferenceVarList(*captions);
+        if (const auto text = shown.FindUnwritableText()) {
+            QString name;
+            for (const TOPVarListItem& item : shown.TitleVarList()->Items())
+                if (item.Index == text->Column - 1) name = FromCp1251(item.Name);
+            const QString where =
+                text->Record > 0 ? QString("Значение записи %1 в столбце %2 (%3)")
+                                       .arg(text->Record)
+                                       .arg(text->Column)
+                                       .arg(name)
+                : text->Caption ? QString("Подпись столбца %1 (%2)").arg(text->Column).arg(name)
+                                : QString("Имя столбца %1").arg(text->Column);
+            detail = "\n" + where +
+                     " содержит перевод строки или нулевой байт: такой текст файл архива не "
+                     "хранит.";
+        }
         if (!shown.SaveToFile(fileName)) throw EInternalError();
     } catch (...) {
-        ShowMessage(this, TMsgKind::Warning, "Запись архива из файла не удалось!",
+        ShowMessage(this, TMsgKind::Warning, "Запись архива из файла не удалось!" + detail,
                     TMsgButtons::Yes);
     }
 }

@@ -8,6 +8,7 @@
 #include "protocol/OpenProtocolDriver.h"
 #include "serial/ComResourceSetupWindow.h"
 #include "serial/RS232Channel.h"
+#include "serial/SettingsPlace.h"
 #include "shell/DriverBindings.h"
 #include "shell/LongTextTips.h"
 #include "shell/MessageBoxes.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -527,12 +529,21 @@ void TMainForm::RunGeneralWrite(unsigned char action) {
 }
 
 // A confirmed window means another port or line: no group holds values read from it, even when
-// reopening fails with a setting that cannot be converted.
+// reopening fails with a setting that cannot be converted. Settings that cannot be saved (a
+// folder or file this user may not write) are used all the same, and the operator is told that
+// they last only until the program closes.
 void TMainForm::RunPortSettings() {
     try {
         if (!FChannel->Setup()) throw EUserBreak();
         ForgetGroupReads();
-        FChannel->SaveSettings(SettingsFile);
+        if (!FChannel->SaveSettings(SettingsFile)) {
+            const std::string path = SettingsSavePath(CurrentSettingsFolders(), SettingsFile);
+            ShowMessage(this, TMsgKind::Warning,
+                        "Не удалось сохранить настройки порта в файл " +
+                            QFile::decodeName(path.c_str()) +
+                            ".\nНовые настройки действуют только до закрытия программы.",
+                        TMsgButtons::Ok);
+        }
         FChannel->Close();
         const bool opened = FChannel->Open();
         ShowPortPermission();

@@ -95,8 +95,11 @@ TZOT& TCtlContext::Unit() {
     std::string settings = SettingsLoadPath(CurrentSettingsFolders(), "commport.cfg");
     if (Args.Has("config")) {
         settings = Args.Get("config");
-        if (!channel->Dialog->LoadSettingsFile(settings))
-            throw ECtlUsage("cannot read the port settings from " + settings);
+        // A file named on purpose must be a whole settings file: the defaults behind an empty
+        // or cut one would open some other port.
+        std::string why;
+        if (!channel->Dialog->LoadCompleteSettingsFile(settings, why))
+            throw ECtlUsage("cannot read the port settings from " + settings + ": " + why);
     } else {
         channel->LoadSettings("commport.cfg"); // the defaults when it is missing or bad
     }

@@ -3,9 +3,7 @@
 #include "CtlOutput.h"
 
 #include "access/Passwords.h"
-
-#include <fstream>
-#include <iterator>
+#include "serial/RegularFile.h"
 
 namespace {
 
@@ -18,15 +16,11 @@ std::string LowerLatin(std::string text) {
 }
 
 // Plain lines in UTF-8 (a leading byte-order mark is skipped) as the store's code page 1251.
+// Only a regular file is read, and only one of a password file's size.
 std::string ReadPlainText(const std::string& fileName) {
-    std::string text;
-    try {
-        std::ifstream in(fileName, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        if (!in) throw std::ios_base::failure("");
-    } catch (const std::exception&) { // a missing file, a folder, a read error
-        throw ECtlUsage("cannot read " + fileName);
-    }
+    std::string text, why;
+    if (!ReadWholeRegularFile(fileName, MaxPasswordFileSize, text, why))
+        throw ECtlUsage("cannot read " + fileName + ": " + why);
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     const std::string converted = Cp1251(text);
     if (Utf8(converted) != text)
@@ -52,7 +46,8 @@ int Encode(TCtlContext& context, const std::string& plainFile, const std::string
 
 int Decode(TCtlContext& context, const std::string& file) {
     TPasswords store(true);
-    if (!store.LoadPasswordsList(file)) throw ECtlUsage("cannot read " + file);
+    std::string why;
+    if (!store.LoadPasswordsList(file, &why)) throw ECtlUsage("cannot read " + file + ": " + why);
     for (const TParamListItem& item : store.Password->Items()) {
         bool found = false;
         std::string privilege;

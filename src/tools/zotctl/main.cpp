@@ -29,7 +29,8 @@ Options:
   --config FILE   port settings file (commport.cfg format); default: commport.cfg in the
                   folder of zotctl; where that folder is not the user's to write (an
                   installed zotctl), the user's copy in $XDG_CONFIG_HOME/zot1c (else
-                  ~/.config/zot1c) when it exists; the program's defaults when there is none
+                  ~/.config/zot1c) when it exists; the program's defaults when there is none.
+                  A file named here must hold all nine settings (else exit 2)
   --port NAME     port to use instead of the one in the settings: COMn is /dev/ttyS(n-1),
                   a name with "/" is a device path, any other name is looked up under /dev
   --unit N        unit number, 0..255 (default 1)
