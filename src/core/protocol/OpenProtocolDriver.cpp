@@ -166,7 +166,7 @@ std::vector<TVarAssignment> ParseAssignments(const std::string& text) {
 }
 
 int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
-                   bool write) {
+                   bool write, std::vector<int32_t>* noValue) {
     int32_t answered = 0;
     for (const TVarAssignment& a : ParseAssignments(text)) {
         const auto match = std::find_if(asked.begin(), asked.end(), [&](int32_t position) {
@@ -180,6 +180,7 @@ int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_
             item.Value = a.Value;
         else if (!write)
             item.Value.clear();
+        if (a.Value == kUnanswered && noValue != nullptr) noValue->push_back(*match);
         asked.erase(match);
         ++answered;
     }
@@ -216,6 +217,7 @@ bool TOpenProtocolDriver::WriteVars(uint8_t unit, TOPVarList& list) {
 bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
     cancelled_ = false;
     exchanged_ = false;
+    noValueAnswers_.clear();
     bool ok = true;
     for (int32_t position = 0; position < list.Count();) {
         if (!CarryRequest(unit, list, NextRequestItems(list, position, write), write)) {
@@ -263,7 +265,8 @@ bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vect
         }
         // A valid reply that answers none of the items asked (one meant for another request)
         // counts as a failed attempt; one that answers some leaves the rest to be asked again.
-        if (ok && StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write) > 0)
+        if (ok && StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write,
+                         &noValueAnswers_) > 0)
             failures = 0;
         else if (++failures == Attempts)
             return false;

@@ -102,9 +102,10 @@ std::vector<TVarAssignment> ParseAssignments(const std::string& text);
 // Puts the pairs of a reply text into the items at the positions asked, matched by name and
 // qualifier, and removes each answered position from asked. Pairs for anything not asked are
 // ignored: they answer another request (a late reply, say). A read empties a value answered
-// with "@@", a write keeps the value it sent. Gives the number of positions answered.
+// with "@@", a write keeps the value it sent; noValue, when given, gets the positions answered
+// "@@". Gives the number of positions answered.
 int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
-                   bool write);
+                   bool write, std::vector<int32_t>* noValue = nullptr);
 
 // ---- Dump lines ----
 
@@ -191,6 +192,8 @@ public:
     int32_t BytesReceived() const { return bytesReceived_; }
     // The last transaction was stopped by the cancel control.
     bool Cancelled() const { return cancelled_; }
+    // Positions of the last transaction's list that the unit answered "@@" (no value).
+    const std::vector<int32_t>& NoValueAnswers() const { return noValueAnswers_; }
     // Asks the cancel control between two transactions (a transaction asks it itself only
     // between its own exchanges); false without a control.
     bool CancelRequested() { return cancelButton_ != nullptr && cancelButton_->CancelRequested(); }
@@ -219,5 +222,6 @@ private:
     bool badChecksum_ = false;
     int32_t bytesReceived_ = 0;
     bool cancelled_ = false;
+    std::vector<int32_t> noValueAnswers_;
     bool exchanged_ = false; // an exchange has run in the current transaction
 };
