@@ -7,17 +7,6 @@
 
 namespace {
 
-// The settable items of a model list, or of a template expanded for sensors 1 to 32.
-std::vector<std::string> SettableNames(const TOPVarList& list, bool perSensor) {
-    std::vector<std::string> names;
-    for (int32_t s = 1; s <= (perSensor ? TableSensors : 1); ++s)
-        for (const TOPVarListItem& item : list.Items()) {
-            const std::string name = perSensor ? SensorVarName(s, item.Name) : item.Name;
-            if (IsSettableVar(name)) names.push_back(name);
-        }
-    return names;
-}
-
 std::vector<TConfigGroup> BuildGroups() {
     const TZOT model(nullptr);
     return {
@@ -37,6 +26,16 @@ bool ReadAll(TZOT& zot, const std::vector<std::string>& names, TOPVarList& list)
 }
 
 } // namespace
+
+std::vector<std::string> SettableNames(const TOPVarList& list, bool perSensor) {
+    std::vector<std::string> names;
+    for (int32_t s = 1; s <= (perSensor ? TableSensors : 1); ++s)
+        for (const TOPVarListItem& item : list.Items()) {
+            const std::string name = perSensor ? SensorVarName(s, item.Name) : item.Name;
+            if (IsSettableVar(name)) names.push_back(name);
+        }
+    return names;
+}
 
 const std::vector<TConfigGroup>& ConfigGroups() {
     static const std::vector<TConfigGroup> groups = BuildGroups();

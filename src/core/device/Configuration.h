@@ -18,6 +18,9 @@ struct TConfigGroup {
     std::vector<std::string> Names;
 };
 const std::vector<TConfigGroup>& ConfigGroups();
+// The settable variables (IsSettableVar) of a model list, in its order; of a sensor template
+// expanded for sensors 1 to 32 when perSensor.
+std::vector<std::string> SettableNames(const TOPVarList& list, bool perSensor);
 // The group holding the variable (names compared as the protocol does); null when none.
 const TConfigGroup* ConfigGroupOf(const std::string& name);
 
