@@ -135,17 +135,21 @@ TEST(ConfigFile, MalformedFilesAreRefusedNamingTheLine) {
 
 TEST(ConfigFile, FileThatCannotBeReadSaysWhy) {
     TempDir dir;
-    TConfiguration config;
-    TConfigLoadError error;
-    EXPECT_FALSE(LoadConfigFile(dir / "missing.zcf", config, error));
-    EXPECT_EQ(error.Fault, TConfigFault::CannotRead);
     fs::create_directory(dir / "folder.zcf");
-    EXPECT_FALSE(LoadConfigFile(dir / "folder.zcf", config, error));
-    EXPECT_EQ(error.Fault, TConfigFault::CannotRead);
     std::ofstream(dir / "big.zcf").close();
     fs::resize_file(dir / "big.zcf", 2 << 20);
-    EXPECT_FALSE(LoadConfigFile(dir / "big.zcf", config, error));
-    EXPECT_EQ(error.Fault, TConfigFault::NotConfiguration);
+    const std::pair<std::string, TConfigFault> cases[] = {
+        {"missing.zcf", TConfigFault::CannotRead},
+        {"folder.zcf", TConfigFault::CannotRead},
+        {"big.zcf", TConfigFault::NotConfiguration},
+    };
+    for (const auto& [name, fault] : cases) {
+        TConfiguration config;
+        TConfigLoadError error;
+        EXPECT_FALSE(LoadConfigFile(dir / name, config, error)) << name;
+        EXPECT_EQ(error.Fault, fault) << name;
+        EXPECT_FALSE(error.Message().empty());
+    }
 }
 
 } // namespace

@@ -2,62 +2,25 @@
 // answer is judged, and what the lists hold afterwards.
 
 #include "device/ConfirmedWrite.h"
-#include "serial/RS232Channel.h"
 
-#include "SimProcess.h"
+#include "ModelOnSim.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
-class Requests : public ILineList {
-public:
-    int32_t LineCount() const override { return 0; }
-    void DeleteFirstLine() override {}
-    void AppendLine(const std::string& line) override {
-        if (line.rfind("-> ", 0) == 0) sent.push_back(line.substr(3));
-    }
-    Texts sent;
-};
-
-std::string& ValueOf(TOPVarList& list, const std::string& name) {
-    return list.Locate(list.IndexOfName(name))->Value;
-}
-
-class ConfirmedWriteOnSim : public ::testing::Test {
-protected:
-    void Start(Texts args) {
-        args.insert(args.end(), {"--delay-ms", "0"});
-        sim = std::make_unique<SimProcess>(args);
-        channel.Dialog->PortNumber = sim->PortName();
-        channel.Dialog->TransferRate = "115200 baud";
-        channel.Dialog->LatencyPeriod = "100 millisecond";
-        ASSERT_TRUE(channel.Open());
-        driver.SetTerminalList(&terminal);
-        zot.SetDeviceNumber(1);
-    }
-
-    std::unique_ptr<SimProcess> sim;
-    TRS232Channel channel;
-    TOpenProtocolDriver driver{&channel};
-    Requests terminal;
-    TZOT zot{&driver};
-};
-
 // Each outcome of a judged item, and the list holding the unit's answer (or nothing).
-TEST_F(ConfirmedWriteOnSim, EachItemIsJudgedByTheUnitsAnswer) {
+TEST_F(ZOTOnSim, EachItemIsJudgedByTheUnitsAnswer) {
     Start({"--refuse", "NETBAUDRATE=4800", "--no-value", "ETHERNET"});
     ASSERT_TRUE(zot.ReadNetSettings());
-    terminal.sent.clear();
+    terminal.lines.clear();
     TOPVarList& net = *zot.NetSettingsVarList;
     ValueOf(net, "NETADDRESS") = "007";
     ValueOf(net, "NETBAUDRATE") = "19200";
     ValueOf(net, "ETHERNET") = "1";
     ValueOf(net, "DURATIONTIME") = "30";
     const TWriteOutcome outcome = WriteNetConfirmed(zot);
-    EXPECT_EQ(terminal.sent, (Texts{"NETADDRESS=007;", "NETBAUDRATE=19200;", "ETHERNET=1;",
+    EXPECT_EQ(terminal.Requests(), (Texts{"NETADDRESS=007;", "NETBAUDRATE=19200;", "ETHERNET=1;",
                                     "DURATIONTIME=30;"}));
     ASSERT_EQ(outcome.Items.size(), 4u);
     struct Expect {
@@ -88,29 +51,29 @@ TEST_F(ConfirmedWriteOnSim, EachItemIsJudgedByTheUnitsAnswer) {
 
 // "Общее" sends the clock only when the operator changed it; its read-only items go back
 // unjudged, whatever live value the unit answers them with.
-TEST_F(ConfirmedWriteOnSim, GeneralGroupSendsTheClockOnlyWhenChanged) {
+TEST_F(ZOTOnSim, GeneralGroupSendsTheClockOnlyWhenChanged) {
     Start({});
     ASSERT_TRUE(zot.ReadCommonParams());
     ValueOf(*zot.CommonVarList, "DURATIONTIME") = "45";
-    terminal.sent.clear();
+    terminal.lines.clear();
     TWriteOutcome outcome = WriteCommonConfirmed(zot, false);
-    ASSERT_EQ(terminal.sent.size(), 8u);
-    EXPECT_EQ(terminal.sent[0].rfind("SERIALN=", 0), 0u);
+    ASSERT_EQ(terminal.Requests().size(), 8u);
+    EXPECT_EQ(terminal.Requests()[0].rfind("SERIALN=", 0), 0u);
     ASSERT_EQ(outcome.Items.size(), 1u);
     EXPECT_EQ(outcome.Items[0].Name, "DURATIONTIME");
     EXPECT_TRUE(outcome.AllConfirmed());
 
     ValueOf(*zot.CommonVarList, "DATETIME") = "05/11/2001 13.07.09";
-    terminal.sent.clear();
+    terminal.lines.clear();
     outcome = WriteCommonConfirmed(zot, true);
-    ASSERT_EQ(terminal.sent.size(), 9u);
-    EXPECT_EQ(terminal.sent[0], "DATETIME=05/11/2001 13.07.09;");
+    ASSERT_EQ(terminal.Requests().size(), 9u);
+    EXPECT_EQ(terminal.Requests()[0], "DATETIME=05/11/2001 13.07.09;");
     ASSERT_EQ(outcome.Items.size(), 2u);
     EXPECT_TRUE(outcome.AllConfirmed());
 }
 
 // A value that cannot be sent stops the write before anything goes out.
-TEST_F(ConfirmedWriteOnSim, UnsendableValueSendsNothing) {
+TEST_F(ZOTOnSim, UnsendableValueSendsNothing) {
     Start({});
     TOPVarList& net = *zot.NetSettingsVarList;
     for (const char* bad : {"1;2", "??", "a:b"}) {
@@ -123,12 +86,12 @@ TEST_F(ConfirmedWriteOnSim, UnsendableValueSendsNothing) {
         EXPECT_FALSE(outcome.Complete);
         EXPECT_TRUE(outcome.Items.empty());
     }
-    EXPECT_TRUE(terminal.sent.empty());
+    EXPECT_TRUE(terminal.Requests().empty());
 }
 
 // A unit that stops answering part-way: the items before reached it, the one at the failure
 // got no answer, the rest were not sent; none of them keeps the value only sent.
-TEST_F(ConfirmedWriteOnSim, UnitThatStopsAnsweringPartWay) {
+TEST_F(ZOTOnSim, UnitThatStopsAnsweringPartWay) {
     Start({"--fault", "no-reply", "--after", "2"});
     TOPVarList& coefs = *zot.SensorCoefVarList;
     for (int s = 1; s <= 5; ++s)
@@ -144,10 +107,10 @@ TEST_F(ConfirmedWriteOnSim, UnitThatStopsAnsweringPartWay) {
         EXPECT_EQ(outcome.Items[i].Result, results[i]) << i;
         EXPECT_EQ(coefs.Locate(static_cast<int32_t>(i))->Value, i < 2 ? "1.500" : "") << i;
     }
-    EXPECT_EQ(terminal.sent.size(), 2u + 3u); // the third item tried three times
+    EXPECT_EQ(terminal.Requests().size(), 2u + 3u); // the third item tried three times
 }
 
-TEST_F(ConfirmedWriteOnSim, ClockTakesTheUnitsAnswerOrStaysAsItWas) {
+TEST_F(ZOTOnSim, ClockTakesTheUnitsAnswerOrStaysAsItWas) {
     Start({"--refuse", "DATETIME=01/01/2000 00.00.00"});
     std::string clock = "05/11/2001 13.07.09";
     TWriteOutcome outcome = WriteClockConfirmed(zot, clock);
