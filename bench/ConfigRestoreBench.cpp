@@ -18,10 +18,9 @@ namespace {
 
 constexpr int kChanged = 10;
 
-struct Step {
+struct Step : TExchangeTally {
     bool ok = false;
-    double measuredMs = 0, floorMs = 0;
-    int exchanges = 0, writes = 0, failedAttempts = 0;
+    double measuredMs = 0;
 };
 
 // Runs job with the terminal lines noted, and counts its exchanges and their floor.
@@ -34,16 +33,7 @@ Step Measure(TOpenProtocolDriver& driver, double intervalMs, const std::function
     s.measuredMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     driver.SetTerminalList(nullptr);
-    for (size_t i = 0; i + 1 < terminal.Lines.size(); i += 2) {
-        ++s.exchanges;
-        const std::string request = terminal.Lines[i].second.substr(3);
-        const std::string reply = terminal.Lines[i + 1].second.substr(3);
-        if (request.find("=??;") == std::string::npos) ++s.writes;
-        if (reply.empty() || reply.rfind("bad CRC", 0) == 0)
-            ++s.failedAttempts;
-        else
-            s.floorMs += ExchangeFloorMs(request, reply, intervalMs);
-    }
+    static_cast<TExchangeTally&>(s) = TallyExchanges(terminal, intervalMs);
     return s;
 }
 
