@@ -74,7 +74,8 @@ bool Run(uint8_t packetMode, const std::filesystem::path& file) {
     const Step restore = Measure(driver, intervalMs, [&] {
         TConfiguration fromFile, inUnit;
         TConfigLoadError error;
-        if (!LoadConfigFile(file, fromFile, error) || !ReadConfiguration(zot, inUnit).Complete)
+        if (!LoadConfigFile(file, fromFile, error) ||
+            !ReadConfigurationLike(zot, fromFile, inUnit).Complete)
             return false;
         const std::vector<TConfigDifference> rows = CompareConfigurations(inUnit, fromFile);
         differences = CountDifferences(rows);

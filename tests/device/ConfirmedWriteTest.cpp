@@ -19,7 +19,10 @@ TEST_F(ZOTOnSim, EachItemIsJudgedByTheUnitsAnswer) {
     ValueOf(net, "NETBAUDRATE") = "19200";
     ValueOf(net, "ETHERNET") = "1";
     ValueOf(net, "DURATIONTIME") = "30";
+    Bar bar(0, 100);
+    driver.SetProgressBar(&bar);
     const TWriteOutcome outcome = WriteNetConfirmed(zot);
+    EXPECT_EQ(bar.positions, (std::vector<int32_t>{25, 50, 75, 100, 0})); // once over the write
     EXPECT_EQ(terminal.Requests(), (Texts{"NETADDRESS=007;", "NETBAUDRATE=19200;", "ETHERNET=1;",
                                     "DURATIONTIME=30;"}));
     ASSERT_EQ(outcome.Items.size(), 4u);
@@ -99,6 +102,7 @@ TEST_F(ZOTOnSim, UnitThatStopsAnsweringPartWay) {
     const TWriteOutcome outcome = WriteSensorCoefsConfirmed(zot);
     EXPECT_FALSE(outcome.Complete);
     EXPECT_EQ(outcome.Reached, (Texts{"S001_KOEFFICIENT", "S002_KOEFFICIENT"}));
+    EXPECT_EQ(outcome.StoppedAt, "S003_KOEFFICIENT");
     const TWriteResult results[] = {TWriteResult::Confirmed, TWriteResult::Confirmed,
                                     TWriteResult::NotAnswered, TWriteResult::NotSent,
                                     TWriteResult::NotSent};

@@ -1,6 +1,7 @@
 #pragma once
 // The device model on the real driver and serial channel, talking to zotsim on a
-// pseudo-terminal; the terminal lines it shows are kept.
+// pseudo-terminal; the terminal lines it shows are kept, and a progress bar notes its
+// positions.
 
 #include "device/ZOTzot.h"
 #include "serial/RS232Channel.h"
@@ -32,6 +33,19 @@ public:
         return out;
     }
     Texts lines;
+};
+
+class Bar : public IProgressBar {
+public:
+    Bar(int32_t min, int32_t max) : min_(min), max_(max) {}
+    int32_t Min() const override { return min_; }
+    int32_t Max() const override { return max_; }
+    void SetPosition(int32_t position) override { positions.push_back(position); }
+    void RepaintNow() override {}
+    std::vector<int32_t> positions;
+
+private:
+    int32_t min_, max_;
 };
 
 // A model on the real driver and channel, talking to zotsim.

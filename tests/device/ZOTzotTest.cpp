@@ -27,19 +27,6 @@ Texts ValuesOf(const TOPVarList& list) {
     return out;
 }
 
-class Bar : public IProgressBar {
-public:
-    Bar(int32_t min, int32_t max) : min_(min), max_(max) {}
-    int32_t Min() const override { return min_; }
-    int32_t Max() const override { return max_; }
-    void SetPosition(int32_t position) override { positions.push_back(position); }
-    void RepaintNow() override {}
-    std::vector<int32_t> positions;
-
-private:
-    int32_t min_, max_;
-};
-
 // Asks to stop from its n-th poll on.
 class CancelAt : public ICancelControl {
 public:

@@ -183,11 +183,16 @@ TEST(ZotctlConfig, SaveAndRestoreOntoAnotherUnit) {
 TEST(ZotctlConfig, FailedReadSavesNothing) {
     TempDir dir;
     std::ofstream(dir / "kept.zcf") << "old";
-    for (const char* after : {"0", "3", "60", "190"}) {
+    // SERIALN is request 1, the network settings 2 to 5, the sensors 6 to 165, the coefficients
+    // 166 to 197.
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "SERIALN"}, {"4", "net"}, {"5", "sensors"}, {"196", "coefs"}};
+    for (const auto& [after, group] : cases) {
         SCOPED_TRACE(after);
         SimProcess sim({"--delay-ms", "0", "--fault", "no-reply", "--after", after});
         ExpectOneLineFailure(CtlOn(sim, {"config", "save", dir / "new.zcf"}), 1,
-                             "nothing was saved");
+                             "while reading the configuration group " + std::string(group) +
+                                 "; nothing was saved");
         EXPECT_FALSE(fs::exists(dir / "new.zcf"));
         ExpectOneLineFailure(CtlOn(sim, {"config", "save", dir / "kept.zcf"}), 1,
                              "nothing was saved");
@@ -219,6 +224,21 @@ TEST(ZotctlConfig, RestoreThatFailsPartWayNamesWhatReachedTheUnit) {
     const Outcome diff = CtlOn(target, {"config", "diff", dir / "a.zcf"});
     EXPECT_EQ(diff.status, 4);
     EXPECT_EQ(diff.out, "S001_POSITION: unit '1', file '9'\n");
+}
+
+// A comparison reads SERIALN and the variables the file holds, no more.
+TEST(ZotctlConfig, PartialFileReadsOnlyItsVariables) {
+    TempDir dir;
+    std::ofstream(dir / "part.zcf") << "[ZOT-1C]\r\n[coefs]\r\nS002_KOEFFICIENT=9\r\n";
+    SimProcess sim({"--delay-ms", "0"});
+    const Outcome o = CtlOn(sim, {"config", "restore", dir / "part.zcf"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "S002_KOEFFICIENT=9.000\n");
+    Texts requests;
+    for (const std::string& line : Lines(sim.Log()))
+        if (const size_t at = line.find(" <- "); at != std::string::npos)
+            requests.push_back(line.substr(at + 4));
+    EXPECT_EQ(requests, (Texts{"SERIALN=??;", "S002_KOEFFICIENT=??;", "S002_KOEFFICIENT=9;"}));
 }
 
 TEST(ZotctlConfig, MalformedFilesWriteNothing) {

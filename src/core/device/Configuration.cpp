@@ -3,6 +3,7 @@
 #include "device/WriteRules.h"
 #include "monitor/MonitorCsvLog.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -16,13 +17,41 @@ std::vector<TConfigGroup> BuildGroups() {
     };
 }
 
-// Reads the names into list in one transaction; false unless every one got a value.
-bool ReadAll(TZOT& zot, const std::vector<std::string>& names, TOPVarList& list) {
-    for (const std::string& name : names)
-        list.AddVar(name, "", "");
+// A value no reply can carry (a reply's values end at ";"): what an item not answered holds.
+const std::string kUnread = ";";
+
+// Reads SERIALN and the values into one list in one transaction.
+TConfigRead ReadValues(TZOT& zot, const std::vector<TConfigValue>& values,
+                       TConfiguration& config) {
+    TOPVarList list;
+    list.AddVar(zot.CommonVarList->Locate(1)->Name, "", kUnread); // SERIALN
+    for (const TConfigValue& value : values)
+        list.AddVar(value.Name, "", kUnread);
+    TConfigRead read;
     TOpenProtocolDriver* driver = zot.Driver();
-    return driver != nullptr && driver->ReadVars(zot.DeviceNumber(), list) &&
-           driver->NoValueAnswers().empty();
+    read.Complete = driver != nullptr && driver->ReadVars(zot.DeviceNumber(), list) &&
+                    driver->NoValueAnswers().empty();
+    if (!read.Complete) {
+        int32_t failed = 0;
+        while (failed < list.Count() && list.Locate(failed)->Value != kUnread)
+            ++failed;
+        if (driver != nullptr)
+            for (int32_t position : driver->NoValueAnswers())
+                failed = std::min(failed, position);
+        read.FailedGroup = failed == 0 ? list.Locate(0)->Name
+                           : failed < list.Count() ? values[failed - 1].Group
+                                                   : std::string();
+        read.Cancelled = driver != nullptr && driver->Cancelled();
+        return read;
+    }
+    TConfiguration fresh;
+    fresh.Head.SerialNumber = list.Locate(0)->Value;
+    fresh.Head.UnitNumber = std::to_string(zot.DeviceNumber());
+    fresh.Values = values;
+    for (size_t i = 0; i < values.size(); ++i)
+        fresh.Values[i].Value = list.Locate(static_cast<int32_t>(i + 1))->Value;
+    config = std::move(fresh);
+    return read;
 }
 
 } // namespace
@@ -56,31 +85,15 @@ const TConfigValue* TConfiguration::Find(const std::string& name) const {
 }
 
 TConfigRead ReadConfiguration(TZOT& zot, TConfiguration& config) {
-    TConfigRead read;
-    TConfiguration fresh;
-    TOPVarList serial;
-    auto failed = [&](const std::string& group) {
-        read.FailedGroup = group;
-        read.Cancelled = zot.Driver() != nullptr && zot.Driver()->Cancelled();
-        return read;
-    };
-    if (!ReadAll(zot, {zot.CommonVarList->Locate(1)->Name}, serial)) return failed("SERIALN");
-    fresh.Head.SerialNumber = serial.Locate(0)->Value;
-    fresh.Head.UnitNumber = std::to_string(zot.DeviceNumber());
-    for (const TConfigGroup& group : ConfigGroups()) {
-        TOPVarList list;
-        if (zot.Driver() != nullptr && zot.Driver()->CancelRequested()) {
-            read.FailedGroup = group.Key;
-            read.Cancelled = true;
-            return read;
-        }
-        if (!ReadAll(zot, group.Names, list)) return failed(group.Key);
-        for (const TOPVarListItem& item : list.Items())
-            fresh.Values.push_back({group.Key, item.Name, item.Value});
-    }
-    config = std::move(fresh);
-    read.Complete = true;
-    return read;
+    std::vector<TConfigValue> values;
+    for (const TConfigGroup& group : ConfigGroups())
+        for (const std::string& name : group.Names)
+            values.push_back({group.Key, name, ""});
+    return ReadValues(zot, values, config);
+}
+
+TConfigRead ReadConfigurationLike(TZOT& zot, const TConfiguration& like, TConfiguration& config) {
+    return ReadValues(zot, like.Values, config);
 }
 
 std::vector<TConfigDifference> CompareConfigurations(const TConfiguration& unit,

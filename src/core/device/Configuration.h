@@ -55,10 +55,14 @@ struct TConfigRead {
     bool Cancelled = false;
 };
 
-// Reads SERIALN and every configuration group fresh from the unit, one transaction a group.
-// Only a complete read (every value answered, none "@@") fills config (head: serial and unit
-// number; SavedAt and Version are the saver's); otherwise config is left as it was.
+// Reads SERIALN and every configuration group fresh from the unit, in one transaction (the
+// driver's progress bar and cancel control follow it). Only a complete read (every value
+// answered, none "@@") fills config (head: serial and unit number; SavedAt and Version are the
+// saver's); otherwise config is left as it was.
 TConfigRead ReadConfiguration(TZOT& zot, TConfiguration& config);
+// The same for the variables another configuration (a file's) holds: what a comparison with it
+// needs.
+TConfigRead ReadConfigurationLike(TZOT& zot, const TConfiguration& like, TConfiguration& config);
 
 // One row of a comparison: a variable of the file beside the unit's value.
 struct TConfigDifference {

@@ -2,6 +2,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// One item's write transaction, the driver's progress bar kept for the whole write.
+bool WriteOne(TOpenProtocolDriver& driver, uint8_t unit, TOPVarList& one) {
+    IProgressBar* bar = driver.ProgressBar();
+    driver.SetProgressBar(nullptr);
+    const bool answered = driver.WriteVars(unit, one);
+    driver.SetProgressBar(bar);
+    return answered;
+}
+
+} // namespace
+
 int32_t TWriteOutcome::Count(TWriteResult result) const {
     return static_cast<int32_t>(
         std::ranges::count(Items, result, &TWrittenItem::Result));
@@ -43,9 +56,10 @@ TWriteOutcome WriteConfirmed(TZOT& zot, TOPVarList& list, const std::vector<bool
         if (!stopped) {
             TOPVarList one;
             one.AddVar(item.Name, item.Qualifier, item.Value);
-            const bool answered = driver != nullptr && driver->WriteVars(zot.DeviceNumber(), one);
+            const bool answered = driver != nullptr && WriteOne(*driver, zot.DeviceNumber(), one);
             if (!answered) {
                 stopped = true;
+                outcome.StoppedAt = item.Name;
                 written.Result = TWriteResult::NotAnswered;
             } else {
                 outcome.Reached.push_back(item.Name);

@@ -34,6 +34,9 @@ struct TWriteOutcome {
     // Every item was answered; false when the unit stopped answering or the write was cancelled
     // or refused.
     bool Complete = false;
+    // The item whose request got no valid answer, when the unit stopped answering (it may or
+    // may not have taken the value).
+    std::string StoppedAt;
     bool Cancelled = false;
     // When set, nothing was sent: RefusedName's value cannot be sent for this reason.
     TUnsendable Refused = TUnsendable::None;
@@ -51,7 +54,7 @@ struct TWriteOutcome {
 // stop (polled between items). Settable items (IsSettableVar) are judged. Each item answered
 // with a value takes that value; a judged item without one (not answered, "@@", not sent) is
 // left empty, since what the unit holds is not known. Nothing is sent when a value to send
-// cannot be (Refused). The driver's progress bar follows the items.
+// cannot be (Refused). The driver's progress bar follows the items, once over the whole write.
 TWriteOutcome WriteConfirmed(TZOT& zot, TOPVarList& list, const std::vector<bool>& send = {});
 
 // The groups as the pages write them. "Общее": the whole group, DATETIME only when the

@@ -160,6 +160,7 @@ public:
     void SetTerminalList(ILineList* list) { terminalList_ = list; }
     void SetDumpList(ILineList* list) { dumpList_ = list; }
     void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
+    IProgressBar* ProgressBar() const { return progressBar_; }
     void SetCancelButton(ICancelControl* cancel) { cancelButton_ = cancel; }
     // 1: one variable per request; 0: packed reads. Takes effect with the next transaction.
     void SetPacketMode(uint8_t packetMode) { packetMode_ = packetMode; }

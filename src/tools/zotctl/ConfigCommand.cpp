@@ -11,10 +11,13 @@ namespace {
 
 constexpr int ExitDifferent = 4;
 
-// The unit's configuration read fresh; ECtlFailure naming the group that did not read.
-TConfiguration ReadUnit(TCtlContext& context, const std::string& after) {
+// The unit's configuration read fresh (the variables of like when given); ECtlFailure naming
+// the group that did not read.
+TConfiguration ReadUnit(TCtlContext& context, const std::string& after,
+                        const TConfiguration* like = nullptr) {
     TConfiguration config;
-    const TConfigRead read = ReadConfiguration(context.Unit(), config);
+    const TConfigRead read = like ? ReadConfigurationLike(context.Unit(), *like, config)
+                                  : ReadConfiguration(context.Unit(), config);
     context.Require(read.Complete,
                     "while reading the configuration group " + read.FailedGroup + after);
     return config;
@@ -64,7 +67,7 @@ int Save(TCtlContext& context, const std::string& path) {
 
 int Diff(TCtlContext& context, const std::string& path) {
     const TConfiguration file = LoadFile(path);
-    const TConfiguration unit = ReadUnit(context, "");
+    const TConfiguration unit = ReadUnit(context, "", &file);
     NoteOtherUnit(unit, file);
     const std::vector<TConfigDifference> rows = CompareConfigurations(unit, file);
     PrintDifferences(context, rows);
@@ -73,7 +76,7 @@ int Diff(TCtlContext& context, const std::string& path) {
 
 int Restore(TCtlContext& context, const std::string& path) {
     const TConfiguration file = LoadFile(path);
-    const TConfiguration unit = ReadUnit(context, "; nothing was written");
+    const TConfiguration unit = ReadUnit(context, "; nothing was written", &file);
     NoteOtherUnit(unit, file);
     const std::vector<TConfigDifference> rows = CompareConfigurations(unit, file);
     if (context.Args.Has("dry-run")) {

@@ -28,13 +28,11 @@ int ReportWrite(TCtlContext& context, const TWriteOutcome& outcome, const std::s
         throw ECtlUsage("the value of " + Utf8(outcome.RefusedName) +
                         " cannot be sent: " + UnsendableText(outcome.Refused));
     if (!outcome.Complete) {
-        std::string stopped, notSent;
-        for (const TWrittenItem& item : outcome.Items) {
-            if (item.Result == TWriteResult::NotAnswered && stopped.empty())
-                stopped = Utf8(item.Name);
-            else if (item.Result == TWriteResult::NotSent)
+        const std::string stopped = Utf8(outcome.StoppedAt);
+        std::string notSent;
+        for (const TWrittenItem& item : outcome.Items)
+            if (item.Result == TWriteResult::NotSent)
                 notSent += (notSent.empty() ? "" : ", ") + Utf8(item.Name);
-        }
         context.Require(false, doing + (outcome.Cancelled ? " (cancelled)" : "") +
                                    (stopped.empty() ? "" : " at " + stopped) + "; " +
                                    std::to_string(outcome.Reached.size()) +
