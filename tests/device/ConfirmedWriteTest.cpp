@@ -114,6 +114,21 @@ TEST_F(ZOTOnSim, UnitThatStopsAnsweringPartWay) {
     EXPECT_EQ(terminal.Requests().size(), 2u + 3u); // the third item tried three times
 }
 
+// The operator's cancel stops the write between two items; what was sent stays reported.
+TEST_F(ZOTOnSim, CancelStopsTheWriteBetweenItems) {
+    Start({});
+    CancelAt cancel(2);
+    driver.SetCancelButton(&cancel);
+    const TWriteOutcome outcome = WriteValuesConfirmed(
+        zot, {{"NETADDRESS", "7"}, {"NETBAUDRATE", "19200"}, {"ETHERNET", "1"}});
+    EXPECT_TRUE(outcome.Cancelled);
+    EXPECT_FALSE(outcome.Complete);
+    EXPECT_EQ(outcome.Reached, (Texts{"NETADDRESS", "NETBAUDRATE"}));
+    ASSERT_EQ(outcome.Items.size(), 3u);
+    EXPECT_EQ(outcome.Items[2].Result, TWriteResult::NotSent);
+    EXPECT_EQ(terminal.Requests(), (Texts{"NETADDRESS=7;", "NETBAUDRATE=19200;"}));
+}
+
 TEST_F(ZOTOnSim, ClockTakesTheUnitsAnswerOrStaysAsItWas) {
     Start({"--refuse", "DATETIME=01/01/2000 00.00.00"});
     std::string clock = "05/11/2001 13.07.09";

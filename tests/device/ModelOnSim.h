@@ -48,6 +48,17 @@ private:
     int32_t min_, max_;
 };
 
+// Asks to stop from its n-th poll on.
+class CancelAt : public ICancelControl {
+public:
+    explicit CancelAt(int n) : n_(n) {}
+    bool CancelRequested() override { return ++polls_ >= n_; }
+
+private:
+    int n_;
+    int polls_ = 0;
+};
+
 // A model on the real driver and channel, talking to zotsim.
 class ZOTOnSim : public ::testing::Test {
 protected:

@@ -27,17 +27,6 @@ Texts ValuesOf(const TOPVarList& list) {
     return out;
 }
 
-// Asks to stop from its n-th poll on.
-class CancelAt : public ICancelControl {
-public:
-    explicit CancelAt(int n) : n_(n) {}
-    bool CancelRequested() override { return ++polls_ >= n_; }
-
-private:
-    int n_;
-    int polls_ = 0;
-};
-
 TEST(ZOTModel, ListsAfterConstruction) {
     TZOT zot(nullptr);
     struct Expect {

@@ -60,6 +60,7 @@ TWriteOutcome WriteConfirmed(TZOT& zot, TOPVarList& list, const std::vector<bool
             if (!answered) {
                 stopped = true;
                 outcome.StoppedAt = item.Name;
+                outcome.Cancelled = driver != nullptr && driver->Cancelled();
                 written.Result = TWriteResult::NotAnswered;
             } else {
                 outcome.Reached.push_back(item.Name);
