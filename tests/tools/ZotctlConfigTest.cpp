@@ -176,6 +176,10 @@ TEST(ZotctlConfig, SaveAndRestoreOntoAnotherUnit) {
     const Outcome after = CtlOn(second, {"--pack", "config", "diff", dir / "first.zcf"});
     EXPECT_EQ(after.status, 0) << after.out;
     EXPECT_EQ(after.out, "");
+    const Outcome again = CtlOn(second, {"--pack", "config", "restore", dir / "first.zcf"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "the unit matches " + dir / "first.zcf" + ": nothing was written\n");
+    EXPECT_EQ(WritesIn(second.Log()).size(), differences.size());
     ASSERT_EQ(CtlOn(second, {"--pack", "config", "save", dir / "second.zcf"}).status, 0);
     EXPECT_EQ(GroupsOf(ReadText(dir / "second.zcf")), GroupsOf(file));
 }

@@ -83,6 +83,10 @@ int Restore(TCtlContext& context, const std::string& path) {
         PrintDifferences(context, rows);
         return 0;
     }
+    if (CountDifferences(rows) == 0) {
+        context.Out << "the unit matches " << path << ": nothing was written\n";
+        return 0;
+    }
     return ReportWrite(context, RestoreConfiguration(context.Unit(), rows),
                        "while restoring the configuration");
 }
