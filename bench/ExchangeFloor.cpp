@@ -32,3 +32,18 @@ int32_t ExchangeBytes(const std::string& request, const std::string& reply) {
 double ExchangeFloorMs(const std::string& request, const std::string& reply, double intervalMs) {
     return kPauseMs + LineMs(ExchangeBytes(request, reply)) + kDelayMs + intervalMs;
 }
+
+TExchangeTally TallyExchanges(const TimedLines& terminal, double intervalMs) {
+    TExchangeTally t;
+    for (size_t i = 0; i + 1 < terminal.Lines.size(); i += 2) {
+        ++t.exchanges;
+        const std::string request = terminal.Lines[i].second.substr(3);
+        const std::string reply = terminal.Lines[i + 1].second.substr(3);
+        if (request.find("=??;") == std::string::npos) ++t.writes;
+        if (reply.empty() || reply.rfind("bad CRC", 0) == 0)
+            ++t.failedAttempts;
+        else
+            t.floorMs += ExchangeFloorMs(request, reply, intervalMs);
+    }
+    return t;
+}

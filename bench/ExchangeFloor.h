@@ -45,3 +45,11 @@ struct TimedLines : ILineList {
         Lines.emplace_back(std::chrono::steady_clock::now(), line);
     }
 };
+
+// The exchanges a terminal list shows (a request line, then its reply line): how many, how
+// many writes, how many got no valid reply, and the floor of those that did.
+struct TExchangeTally {
+    int exchanges = 0, writes = 0, failedAttempts = 0;
+    double floorMs = 0;
+};
+TExchangeTally TallyExchanges(const TimedLines& terminal, double intervalMs);

@@ -60,15 +60,10 @@ Outcome ReadArchive(uint8_t packetMode, const std::filesystem::path& file) {
     }
     o.measuredMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    for (size_t i = 0; i + 1 < terminal.Lines.size(); i += 2) {
-        ++o.exchanges;
-        const std::string request = terminal.Lines[i].second.substr(3);
-        const std::string reply = terminal.Lines[i + 1].second.substr(3);
-        if (reply.empty() || reply.rfind("bad CRC", 0) == 0)
-            ++o.failedAttempts;
-        else
-            o.floorMs += ExchangeFloorMs(request, reply, intervalMs);
-    }
+    const TExchangeTally tally = TallyExchanges(terminal, intervalMs);
+    o.exchanges = tally.exchanges;
+    o.failedAttempts = tally.failedAttempts;
+    o.floorMs = tally.floorMs;
     o.daf = ReadBytes(file);
     return o;
 }

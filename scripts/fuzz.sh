@@ -5,14 +5,14 @@
 # in build-fuzz/findings/<target>/.
 #   bash scripts/fuzz.sh [seconds] [target...]
 #   targets: frame_parse reply_parse settings_load daf_load daf_roundtrip template_load
-#            password_load password_plain cp1251 int_convert
+#            config_load password_load password_plain cp1251 int_convert
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(frame_parse reply_parse settings_load daf_load daf_roundtrip
-  template_load password_load password_plain cp1251 int_convert)
+  template_load config_load password_load password_plain cp1251 int_convert)
 build=${ZOT_FUZZ_BUILD_DIR:-$root/build-fuzz}
 # The loaders' targets write their inputs to files and save files (each flushed to the disk):
 # a memory file system keeps that cheap.

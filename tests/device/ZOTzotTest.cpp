@@ -4,17 +4,14 @@
 #include "device/ZOTzot.h"
 #include "protocol/Convert.h"
 #include "protocol/Cp1251.h"
-#include "serial/RS232Channel.h"
 
-#include "SimProcess.h"
+#include "ModelOnSim.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
 namespace {
-
-using Texts = std::vector<std::string>;
 
 Texts NamesOf(const TOPVarList& list) {
     Texts out;
@@ -29,49 +26,6 @@ Texts ValuesOf(const TOPVarList& list) {
         out.push_back(item.Value);
     return out;
 }
-
-std::string& ValueOf(TOPVarList& list, const std::string& name) {
-    return list.Locate(list.IndexOfName(name))->Value;
-}
-
-class Lines : public ILineList {
-public:
-    int32_t LineCount() const override { return static_cast<int32_t>(lines.size()); }
-    void DeleteFirstLine() override { lines.erase(lines.begin()); }
-    void AppendLine(const std::string& line) override { lines.push_back(line); }
-    // The request lines, "-> " taken off.
-    Texts Requests() const {
-        Texts out;
-        for (const std::string& l : lines)
-            if (l.rfind("-> ", 0) == 0) out.push_back(l.substr(3));
-        return out;
-    }
-    Texts lines;
-};
-
-class Bar : public IProgressBar {
-public:
-    Bar(int32_t min, int32_t max) : min_(min), max_(max) {}
-    int32_t Min() const override { return min_; }
-    int32_t Max() const override { return max_; }
-    void SetPosition(int32_t position) override { positions.push_back(position); }
-    void RepaintNow() override {}
-    std::vector<int32_t> positions;
-
-private:
-    int32_t min_, max_;
-};
-
-// Asks to stop from its n-th poll on.
-class CancelAt : public ICancelControl {
-public:
-    explicit CancelAt(int n) : n_(n) {}
-    bool CancelRequested() override { return ++polls_ >= n_; }
-
-private:
-    int n_;
-    int polls_ = 0;
-};
 
 TEST(ZOTModel, ListsAfterConstruction) {
     TZOT zot(nullptr);
@@ -150,27 +104,6 @@ TEST(ZOTModel, ProgressMovesTheBarWithinItsRange) {
         EXPECT_EQ(bar.positions, std::vector<int32_t>{c.position}) << c.percent;
     }
 }
-
-// A model on the real driver and channel, talking to zotsim.
-class ZOTOnSim : public ::testing::Test {
-protected:
-    void Start(Texts args, uint8_t unit = 1) {
-        args.insert(args.end(), {"--delay-ms", "0"});
-        sim = std::make_unique<SimProcess>(args);
-        channel.Dialog->PortNumber = sim->PortName();
-        channel.Dialog->TransferRate = "115200 baud";
-        channel.Dialog->LatencyPeriod = "100 millisecond";
-        ASSERT_TRUE(channel.Open());
-        driver.SetTerminalList(&terminal);
-        zot.SetDeviceNumber(unit);
-    }
-
-    std::unique_ptr<SimProcess> sim;
-    TRS232Channel channel;
-    TOpenProtocolDriver driver{&channel};
-    Lines terminal;
-    TZOT zot{&driver};
-};
 
 TEST_F(ZOTOnSim, ReadsTheGeneralGroup) {
     Start({"--set", "SERIALN=100777", "--set", "FLOW=12.50"});
@@ -299,7 +232,7 @@ TEST_F(ZOTOnSim, EditedCoefficientsAreWrittenWholeAndAReadReplacesEdits) {
 
     ValueOf(*zot.SensorCoefVarList, "S002_KOEFFICIENT") = "edited";
     ASSERT_TRUE(zot.ReadSensorCoefs());
-    EXPECT_EQ(ValueOf(*zot.SensorCoefVarList, "S002_KOEFFICIENT"), "1.25");
+    EXPECT_EQ(ValueOf(*zot.SensorCoefVarList, "S002_KOEFFICIENT"), "1.250"); // the unit's form
 }
 
 TEST_F(ZOTOnSim, WritingATableNeverReadSendsNothing) {

@@ -152,7 +152,7 @@ TEST_F(SensorCommandsTest, CoefficientEditIsWrittenToTheUnit) {
     QTest::keyClick(grid->findChild<QLineEdit*>(), Qt::Key_Return);
     Form->DispatchButton->trigger();
     EXPECT_NE(Sim->Log().find("S005_KOEFFICIENT=0.75;"), std::string::npos);
-    EXPECT_EQ(grid->Cell(1, 5), "0.75");
+    EXPECT_EQ(grid->Cell(1, 5), "0.750"); // what the unit answered, in its own form
 }
 
 TEST_F(SensorCommandsTest, ValueAndStatusColumnsCannotBeEdited) {

@@ -96,16 +96,19 @@ TEST_F(ZotctlOnSim, ArchiveInfoGivesColumnsWithCaptions) {
                      "S001_KOEFFICIENT=Датчик N 001 - Коэффициент\n");
 }
 
-TEST_F(ZotctlOnSim, WriteKeepsTheItemsNotNamed) {
-    Start({});
+// Only the named variables are sent; the others keep the unit's values.
+TEST_F(ZotctlOnSim, WriteSendsOnlyTheNamedVariables) {
+    Start({"--set", "NETBAUDRATE=19200"});
     const Outcome before = Ctl({"read", "net"});
     ASSERT_EQ(before.status, 0) << before.err;
-    const Outcome write = Ctl({"write", "net", "NETADDRESS=7", "durationtime=30"});
+    const Outcome write = Ctl({"--verbose", "write", "net", "NETADDRESS=7", "durationtime=30"});
     ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(write.out, "NETADDRESS=7\nDURATIONTIME=30\n");
+    EXPECT_EQ(Lines(write.err), (Texts{"-> NETADDRESS=7;", "<- NETADDRESS=7;",
+                                       "-> DURATIONTIME=30;", "<- DURATIONTIME=30;"}));
     Texts expected = Lines(before.out);
     expected[0] = "NETADDRESS=7";
     expected[3] = "DURATIONTIME=30";
-    EXPECT_EQ(Lines(write.out), expected);
     EXPECT_EQ(Lines(Ctl({"read", "net"}).out), expected);
 }
 
@@ -447,10 +450,10 @@ TEST(Zotctl, BadArguments) {
         {{"write", "net"}, "at least one NAME=VALUE"},
         {{"write", "net", "SERIALN=5"}, "no variable 'SERIALN'"},
         {{"write", "common", "FLOW"}, "'FLOW' is not NAME=VALUE"},
-        {{"write", "net", "NETADDRESS=1;ETHERNET=1"}, "cannot hold ';'"},
+        {{"write", "net", "NETADDRESS=1;ETHERNET=1"}, "cannot be sent: it holds ';'"},
         {{"write", "net", tooLong},
-         "the value of NETADDRESS is too long: its request (254 characters) exceeds the 253 a "
-         "frame carries"},
+         "the value of NETADDRESS cannot be sent: its request is longer than the 253 "
+         "characters a frame carries"},
         {{"sync-clock", "now"}, "no arguments"},
         {{"archive", "--from", "1"}, "needs --out"},
         {{"archive", "--step", "two", "--out", "a.daf"}, "'two' is not a whole number"},
@@ -516,7 +519,8 @@ TEST(Zotctl, HelpDocumentsEveryCommand) {
     EXPECT_EQ(o.status, 0);
     for (const char* usage : {"zotctl read common|net|sensors|coefs|data|archive-info",
                               "zotctl write common|net", "zotctl sync-clock", "zotctl archive",
-                              "zotctl convert IN.daf OUT.csv", "zotctl ports", "Exit status"})
+                              "zotctl convert IN.daf OUT.csv", "zotctl ports", "zotctl config save",
+                              "Exit status"})
         EXPECT_NE(o.out.find(usage), std::string::npos) << usage;
 }
 

@@ -135,6 +135,8 @@ TEST(ZotsimCommandLine, BadOptionsAreRefusedWithAMessage) {
         {{"--baud", "fast"}, "--baud"},
         {{"--set", "NOVALUE"}, "NAME=VALUE"},
         {{"--reply-as", "FLOW="}, "NAME=OTHER"},
+        {{"--refuse", "=5"}, "NAME[=KEPT]"},
+        {{"--no-value", "FLOW=1"}, "not a variable name"},
         {{"--frobnicate"}, "unknown option"},
         {{"--sensors"}, "needs a value"},
     };

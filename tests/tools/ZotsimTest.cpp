@@ -68,7 +68,9 @@ const WriteCase kWriteCases[] = {
     {"DURATIONTIME", "30", "30"},
     {"S005_CHANNEL", "3", "3"},
     {"S032_ACTIVE", "1", "1"},
-    {"S001_KOEFFICIENT", "1.25", "1.25"},
+    {"S001_KOEFFICIENT", "1.25", "1.250"}, // numbers in the unit's own form
+    {"S005_CHANNEL", "03", "3"},
+    {"DURATIONTIME", "-0", "0"},
     {"ETHERNET", "2", "0"},
     {"NETADDRESS", "abc", "1"},
     {"NETADDRESS", "", "1"},
@@ -88,6 +90,23 @@ TEST(Zotsim, WriteIsEchoedAndReadBack) {
         EXPECT_EQ(unit.Ask(std::string(c.name) + "=??;").at(c.name), c.echoed);
         // put the starting value back for the next case
         unit.Ask(std::string(c.name) + "=" + fresh.at(c.name) + ";");
+    }
+}
+
+// --refuse: the unit keeps the value given, or its own; --no-value: "@@" to reads and writes.
+TEST(Zotsim, RefusedWritesAndVariablesWithoutAValue) {
+    SimLine unit({"--refuse", "NETADDRESS=9", "--refuse", "s001_channel", "--no-value",
+                  "ETHERNET"});
+    const WriteCase cases[] = {
+        {"NETADDRESS", "7", "9"},
+        {"S001_CHANNEL", "5", "1"},
+        {"ETHERNET", "1", "@@"},
+        {"NETBAUDRATE", "19200", "19200"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(unit.Ask(std::string(c.name) + "=" + c.written + ";").at(c.name), c.echoed);
+        EXPECT_EQ(unit.Ask(std::string(c.name) + "=??;").at(c.name), c.echoed);
     }
 }
 

@@ -49,6 +49,27 @@ TEST(ZotctlWin32, WritesAndReadsBack) {
     EXPECT_NE(read.out.find("NETADDRESS,7"), std::string::npos) << read.out;
 }
 
+// A configuration saved, then restored onto a unit changed since: exit 4 before, 0 after.
+TEST(ZotctlWin32, ConfigSaveDiffAndRestore) {
+    SimProcess sim;
+    TempDir dir;
+    const std::string file = dir / "unit.zcf";
+    const Outcome saved = RunCtl({"--port", sim.PortName(), "--pack", "config", "save", file});
+    ASSERT_EQ(saved.status, 0u) << saved.err;
+    EXPECT_EQ(ReadText(file).rfind("[ZOT-1C]\r\nSERIALN=100001\r\n", 0), 0u);
+    const Outcome changed = RunCtl(
+        {"--port", sim.PortName(), "write", "sensors", "S002_CHANNEL=17", "S003_ACTIVE=0"});
+    ASSERT_EQ(changed.status, 0u) << changed.err;
+    const Outcome diff = RunCtl({"--port", sim.PortName(), "--pack", "config", "diff", file});
+    EXPECT_EQ(diff.status, 4u) << diff.err;
+    EXPECT_EQ(Lines(diff.out),
+              (Texts{"S002_CHANNEL: unit '17', file '2'", "S003_ACTIVE: unit '0', file '1'"}));
+    const Outcome restored =
+        RunCtl({"--port", sim.PortName(), "--pack", "config", "restore", file});
+    EXPECT_EQ(restored.status, 0u) << restored.err;
+    EXPECT_EQ(RunCtl({"--port", sim.PortName(), "--pack", "config", "diff", file}).status, 0u);
+}
+
 TEST(ZotctlWin32, ArchiveToCsv) {
     SimProcess sim({"--records", "5"});
     TempDir dir;

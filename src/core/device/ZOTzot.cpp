@@ -9,9 +9,6 @@
 
 namespace {
 
-// Sensor numbers the settings and coefficient tables always cover.
-constexpr int32_t TableSensors = 32;
-
 std::unique_ptr<TOPVarList> ListOf(std::initializer_list<const char*> names) {
     auto list = std::make_unique<TOPVarList>();
     for (const char* name : names)

@@ -24,6 +24,8 @@ public:
 std::string SensorVarName(int32_t sensor, const std::string& name);
 // Qualifier that selects archive record k: "A" and k padded with zeros to three digits.
 std::string ArchiveRecordQualifier(int32_t record);
+// Sensor numbers the settings and coefficient tables always cover (1 to 32).
+inline constexpr int32_t TableSensors = 32;
 
 class TZOT {
 public:
@@ -32,6 +34,7 @@ public:
     TZOT& operator=(const TZOT&) = delete;
 
     void SetDriver(TOpenProtocolDriver* driver) { driver_ = driver; }
+    TOpenProtocolDriver* Driver() const { return driver_; }
     void SetDeviceNumber(uint8_t number) { deviceNumber_ = number; }
     void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
     // Moves the progress bar to min + trunc((max - min) x percent / 100), no further than its

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -85,4 +86,17 @@ std::string Utf8ToCp1251(const std::string& text) {
     for (size_t i = 0; i < text.size();)
         out += ByteOf(NextCodePoint(text, i));
     return out;
+}
+
+bool Utf8ToCp1251Exact(const std::string& text, std::string& out) {
+    std::string converted;
+    converted.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        const char byte = ByteOf(cp);
+        if (cp == 0xFFFD || (byte == '?' && cp != U'?')) return false;
+        converted += byte;
+    }
+    out = std::move(converted);
+    return true;
 }

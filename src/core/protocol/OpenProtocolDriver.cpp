@@ -192,7 +192,7 @@ bool AnswersAsked(const std::string& text, TOPVarList& list,
 }
 
 int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
-                   bool write) {
+                   bool write, std::vector<int32_t>* noValue) {
     int32_t answered = 0;
     for (const TVarAssignment& a : ParseAssignments(text)) {
         const auto match = AskedFor(a, list, asked);
@@ -202,6 +202,7 @@ int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_
             item.Value = a.Value;
         else if (!write)
             item.Value.clear();
+        if (a.Value == kUnanswered && noValue != nullptr) noValue->push_back(*match);
         asked.erase(match);
         ++answered;
     }
@@ -240,6 +241,7 @@ bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
     exchanged_ = false;
     lastFault_ = TLinkFault::None;
     lastAnswered_ = 0;
+    noValueAnswers_.clear();
     bool ok = true;
     if (progressBar_ != nullptr && list.Count() > 0) progressBar_->ShowCount(0, list.Count());
     for (int32_t position = 0; position < list.Count();) {
@@ -301,7 +303,8 @@ bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vect
         // A reply that answers some items leaves the rest to be asked again.
         if (ok) {
             const int32_t answered =
-                StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write);
+                StoreReply(BytesToStringN(reply.Payload, reply.Length), list, asked, write,
+                           &noValueAnswers_);
             lastAnswered_ += answered;
             failures = 0;
         } else if (++failures == Attempts) {

@@ -115,9 +115,10 @@ std::vector<TVarAssignment> ParseAssignments(const std::string& text);
 // Puts the pairs of a reply text into the items at the positions asked, matched by name and
 // qualifier, and removes each answered position from asked. Pairs for anything not asked are
 // ignored: they answer another request (a late reply, say). A read empties a value answered
-// with "@@", a write keeps the value it sent. Gives the number of positions answered.
+// with "@@", a write keeps the value it sent; noValue, when given, gets the positions answered
+// "@@". Gives the number of positions answered.
 int32_t StoreReply(const std::string& text, TOPVarList& list, std::vector<int32_t>& asked,
-                   bool write);
+                   bool write, std::vector<int32_t>* noValue = nullptr);
 // Whether a reply text answers at least one of the positions asked.
 bool AnswersAsked(const std::string& text, TOPVarList& list,
                   const std::vector<int32_t>& asked);
@@ -178,6 +179,7 @@ public:
     void SetTerminalList(ILineList* list) { terminalList_ = list; }
     void SetDumpList(ILineList* list) { dumpList_ = list; }
     void SetProgressBar(IProgressBar* bar) { progressBar_ = bar; }
+    IProgressBar* ProgressBar() const { return progressBar_; }
     void SetCancelButton(ICancelControl* cancel) { cancelButton_ = cancel; }
     // 1: one variable per request; 0: packed reads. Takes effect with the next transaction.
     void SetPacketMode(uint8_t packetMode) { packetMode_ = packetMode; }
@@ -220,6 +222,8 @@ public:
     // its items were answered.
     TLinkFault LastFault() const { return lastFault_; }
     int32_t LastAnswered() const { return lastAnswered_; }
+    // Positions of the last transaction's list that the unit answered "@@" (no value).
+    const std::vector<int32_t>& NoValueAnswers() const { return noValueAnswers_; }
     // Asks the cancel control between two transactions (a transaction asks it itself only
     // between its own exchanges); false without a control.
     bool CancelRequested() { return cancelButton_ != nullptr && cancelButton_->CancelRequested(); }
@@ -255,5 +259,6 @@ private:
     TLinkFault lastFault_ = TLinkFault::None;
     int32_t lastAnswered_ = 0;
     std::string droppedText_; // text of the last reply an attempt dropped
+    std::vector<int32_t> noValueAnswers_;
     bool exchanged_ = false; // an exchange has run in the current transaction
 };

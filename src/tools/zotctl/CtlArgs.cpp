@@ -9,7 +9,7 @@ namespace {
 const std::set<std::string> ValueOptions = {"config", "port",   "unit",  "format",
                                             "step",   "from",   "to",    "columns",
                                             "out",    "period", "count", "encoding"};
-const std::set<std::string> FlagOptions = {"verbose", "help", "pack", "version"};
+const std::set<std::string> FlagOptions = {"verbose", "help", "pack", "version", "dry-run"};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // zotctl sync-clock
 
 #include "CtlOutput.h"
+#include "CtlWriteReport.h"
 
 #include <ctime>
 
@@ -20,16 +21,15 @@ int RunSyncClock(TCtlContext& context, const std::vector<std::string>& words) {
     if (!words.empty()) throw ECtlUsage("sync-clock takes no arguments");
     context.Format();
     std::string dateTime = NowAsDateTime();
-    context.Require(context.Unit().WriteClock(dateTime), "while setting the clock");
-    PrintPairs(context, {{"DATETIME", Utf8(dateTime)}});
-    return 0;
+    return ReportWrite(context, WriteClockConfirmed(context.Unit(), dateTime),
+                       "while setting the clock");
 }
 
 const TCtlCommandRegistration registration({
     .Name = "sync-clock",
     .Usage = "sync-clock [--format text|csv|json]",
     .Help = "Sets the unit's clock to the PC clock (DATETIME alone is written) and prints\n"
-            "the DATETIME the unit echoed.",
+            "the DATETIME the unit echoed; exit statuses as write.",
     .Options = {"format"},
     .Order = 30,
     .Run = RunSyncClock,

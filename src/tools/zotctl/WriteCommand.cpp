@@ -1,60 +1,59 @@
-// zotctl write common|net NAME=VALUE...
+// zotctl write common|net|sensors|coefs NAME=VALUE...
 
 #include "CtlOutput.h"
+#include "CtlWriteReport.h"
+
+#include "device/Configuration.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
-int RunWrite(TCtlContext& context, const std::vector<std::string>& words) {
-    if (words.size() < 2 || (words[0] != "common" && words[0] != "net"))
-        throw ECtlUsage("write takes common or net and at least one NAME=VALUE");
-    context.Format();
-    const bool common = words[0] == "common";
+// The settable variables of a group: the model's list, or its table for sensors 1 to 32.
+std::vector<std::string> GroupNames(const std::string& group) {
+    const TZOT model(nullptr);
+    if (group == "common") return SettableNames(*model.CommonVarList, false);
+    if (group == "net") return SettableNames(*model.NetSettingsVarList, false);
+    if (group == "sensors") return SettableNames(*model.SensorSetupTemplate, true);
+    if (group == "coefs") return SettableNames(*model.SensorCoefTemplate, true);
+    throw ECtlUsage("write: unknown group '" + group + "' (common, net, sensors, coefs)");
+}
 
-    // The whole group is written: read it first so that the items not named keep their values.
-    TZOT vocabulary(nullptr);
-    TOPVarList& names = common ? *vocabulary.CommonVarList : *vocabulary.NetSettingsVarList;
-    std::vector<std::pair<int32_t, std::string>> changes;
+int RunWrite(TCtlContext& context, const std::vector<std::string>& words) {
+    if (words.size() < 2)
+        throw ECtlUsage("write takes common, net, sensors or coefs and at least one NAME=VALUE");
+    context.Format();
+    const std::vector<std::string> names = GroupNames(words[0]);
+    std::vector<TNamedValue> values;
+    std::set<std::string> named;
     for (size_t i = 1; i < words.size(); ++i) {
         const size_t eq = words[i].find('=');
-        const int32_t index =
-            eq == std::string::npos ? -1 : names.IndexOfName(Cp1251(words[i].substr(0, eq)));
         if (eq == std::string::npos) throw ECtlUsage("write: '" + words[i] + "' is not NAME=VALUE");
-        if (index < 0)
+        const std::string name = Cp1251(words[i].substr(0, eq));
+        const auto known = std::ranges::find_if(
+            names, [&](const std::string& n) { return SameTextAscii(n, name); });
+        if (known == names.end())
             throw ECtlUsage("write: the " + words[0] + " group has no variable '" +
-                            words[i].substr(0, eq) + "'");
-        const std::string value = Cp1251(words[i].substr(eq + 1));
-        if (value.find_first_of(";:") != std::string::npos)
-            throw ECtlUsage("write: a value cannot hold ';' or ':' (" + words[i] + ")");
-        // One request carries one variable; one that does not fit a frame is never sent.
-        TOPVarListItem item = *names.Locate(index);
-        item.Value = value;
-        const size_t length = RequestItemText(item, true).size();
-        if (length > static_cast<size_t>(MaxRequestText))
-            throw ECtlUsage("write: the value of " + Utf8(item.Name) +
-                            " is too long: its request (" + std::to_string(length) +
-                            " characters) exceeds the " + std::to_string(MaxRequestText) +
-                            " a frame carries");
-        changes.emplace_back(index, value);
+                            words[i].substr(0, eq) + "' that can be set");
+        if (!named.insert(*known).second)
+            throw ECtlUsage("write: " + Utf8(*known) + " is named twice");
+        values.push_back({*known, SendableValue(Utf8(*known), words[i].substr(eq + 1))});
     }
-
-    TZOT& zot = context.Unit();
-    TOPVarList& group = common ? *zot.CommonVarList : *zot.NetSettingsVarList;
-    context.Require(common ? zot.ReadCommonParams() : zot.ReadNetSettings(),
-                    "while reading the " + words[0] + " group before writing it");
-    for (const auto& [index, value] : changes)
-        group.Locate(index)->Value = value;
-    context.Require(common ? zot.WriteCommonParams() : zot.WriteNetSettings(),
-                    "while writing the " + words[0] + " group");
-    PrintPairs(context, PairsOf(group));
-    return 0;
+    return ReportWrite(context, WriteValuesConfirmed(context.Unit(), values),
+                       "while writing the " + words[0] + " group");
 }
 
 const TCtlCommandRegistration registration({
     .Name = "write",
-    .Usage = "write common|net NAME=VALUE... [--format text|csv|json]",
-    .Help = "Reads the group, sets the named variables and writes the whole group back (the\n"
-            "variables not named keep the values just read); prints what the unit echoed.\n"
-            "DATETIME is written as DD/MM/YYYY hh.mm.ss.",
+    .Usage = "write common|net|sensors|coefs NAME=VALUE... [--format text|csv|json]",
+    .Help = "Writes the named variables only, one request each, and prints what the unit\n"
+            "answered. sensors: S001_ACTIVE ... S032_POSITION (ACTIVE, NETADDRESS, CHANNEL,\n"
+            "PARAMETR, POSITION); coefs: S001_KOEFFICIENT ...; common: DATETIME\n"
+            "(DD/MM/YYYY hh.mm.ss), DURATIONTIME. Exit 0 when every value is confirmed (the\n"
+            "same text or number echoed), 3 when the unit kept another value for some item\n"
+            "(one stderr line each: name, sent, kept), 1 when the unit stopped answering (the\n"
+            "line names the items that reached it), 2 for a value that cannot be sent.",
     .Options = {"format"},
     .Order = 20,
     .Run = RunWrite,

@@ -47,12 +47,17 @@ device: the user must be in it (on Debian "dialout": sudo usermod -aG dialout US
 log out and in again).
 
 Exit status: 0 success; 1 the port could not be opened, the unit did not answer, a
-transaction failed or a file could not be written; 2 bad usage or bad input. Every failure
-prints one line on standard error.
+transaction failed or a file could not be written; 2 bad usage or bad input (a value that
+cannot be sent, a malformed configuration file: nothing is sent); 3 a write the unit
+answered but did not take for some item (write, sync-clock, config restore); 4 config diff
+found differences. Every failure prints one line on standard error (a write not taken: one
+line per item).
 
 Example:
   zotctl --port /tmp/zotsim-tty read common
   zotctl --port /tmp/zotsim-tty write net NETADDRESS=7 DURATIONTIME=30
+  zotctl --port /tmp/zotsim-tty write sensors S002_CHANNEL=17 S002_ACTIVE=1
+  zotctl --port /tmp/zotsim-tty config save unit.zcf
   zotctl --port /tmp/zotsim-tty archive --from 1 --to 50 --columns DATETIME,FLOW --out a.daf
 )";
     return text;

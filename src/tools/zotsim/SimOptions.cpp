@@ -99,9 +99,9 @@ const char* FaultName(FaultKind kind) {
 
 namespace {
 
-constexpr std::array<const char*, 9> kTextOptions{"--link", "--device",   "--seed",
-                                                  "--set",  "--reply-as", "--fault",
-                                                  "--rate", "--count",    "--after"};
+constexpr std::array<const char*, 11> kTextOptions{
+    "--link",  "--device", "--seed",  "--set",   "--reply-as", "--refuse",
+    "--no-value", "--fault", "--rate", "--count", "--after"};
 
 bool TakesValue(const std::string& name) {
     for (const auto& opt : kIntOptions)
@@ -151,6 +151,16 @@ std::string ApplyOption(const std::string& name, const std::string& value, SimOp
         if (eq == std::string::npos || eq == 0 || (reply && eq + 1 == value.size()))
             return name + ": '" + value + "' is not " + (reply ? "NAME=OTHER" : "NAME=VALUE");
         (reply ? o.renames : o.pins).emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    } else if (name == "--refuse") {
+        const auto eq = value.find('=');
+        if (value.empty() || eq == 0) return "--refuse: '" + value + "' is not NAME[=KEPT]";
+        o.refusals.push_back(eq == std::string::npos
+                                 ? WriteRefusal{value, std::nullopt}
+                                 : WriteRefusal{value.substr(0, eq), value.substr(eq + 1)});
+    } else if (name == "--no-value") {
+        if (value.empty() || value.find('=') != std::string::npos)
+            return "--no-value: '" + value + "' is not a variable name";
+        o.noValues.push_back(value);
     } else if (name == "--fault") {
         const auto kind = FaultByName(value);
         if (!kind) return "--fault: unknown fault '" + value + "'";
@@ -213,6 +223,10 @@ Data:
   --reply-as NAME=OTHER
                      take a request item for NAME as one for OTHER: the reply names OTHER
                      and carries its value (a reply for another variable); may repeat
+  --refuse NAME[=KEPT]
+                     a write of NAME is not taken: the unit keeps KEPT (or, without it, the
+                     value it had) and echoes that; may repeat
+  --no-value NAME    NAME is answered "@@" (no value), to reads and writes; may repeat
 
 Faults (each --fault may be followed by --rate, --count and --after, which apply to it):
   --fault KIND       KIND is one of
@@ -240,8 +254,10 @@ the bytes the last client left unread when it closed.
 
 Writes: settings (DATETIME, DURATIONTIME, NETADDRESS, NETBAUDRATE, ETHERNET, the sensors'
 ACTIVE, NETADDRESS, CHANNEL, PARAMETR, POSITION, KOEFFICIENT) change when the value is valid
-and are echoed; a write of a read-only variable, or an invalid value, leaves the variable
-unchanged and the reply carries its current value. Unknown names answer "@@".
+and are echoed in the unit's own form (integers without leading zeros, the coefficient with
+three decimals: "2.5" is echoed "2.500"); a write of a read-only variable, or an invalid
+value, leaves the variable unchanged and the reply carries its current value. Unknown names
+answer "@@".
 
 Example: zotsim --link /tmp/zot1 --baud 9600 --fault no-reply --after 20
 )";

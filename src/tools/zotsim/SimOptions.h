@@ -2,6 +2,7 @@
 // Command line of the simulated unit.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,13 @@ struct FaultRule {
     double rate = 1.0;
     long count = -1; // hits left; -1: no limit
     long after = 0;
+};
+
+// A write the unit does not take (--refuse NAME[=KEPT]): it keeps KEPT, or its old value
+// when none is given, and echoes that.
+struct WriteRefusal {
+    std::string name;
+    std::optional<std::string> kept;
 };
 
 struct SimOptions {
@@ -32,6 +40,8 @@ struct SimOptions {
     bool watchStdin = false;
     std::vector<std::pair<std::string, std::string>> pins;    // --set NAME=VALUE
     std::vector<std::pair<std::string, std::string>> renames; // --reply-as NAME=OTHER
+    std::vector<WriteRefusal> refusals;                       // --refuse NAME[=KEPT]
+    std::vector<std::string> noValues;                        // --no-value NAME
     std::vector<FaultRule> faults;
 };
 

@@ -131,6 +131,10 @@ SimUnit::SimUnit(const SimOptions& options)
     }
     for (const auto& [name, other] : options.renames)
         renames_[Upper(name)] = other;
+    for (const WriteRefusal& r : options.refusals)
+        refusals_[Upper(r.name)] = r.kept;
+    for (const std::string& name : options.noValues)
+        noValues_.insert(Upper(name));
 }
 
 std::string SimUnit::AnsweredName(const std::string& name) const {
@@ -158,6 +162,7 @@ void SimUnit::AddSensor(int s) {
 std::string SimUnit::Read(const std::string& name, const std::string& qualifier) const {
     const std::string key = Upper(name);
     if (!qualifier.empty()) return ArchiveValue(key, qualifier);
+    if (noValues_.count(key) != 0) return kNoValue;
     const auto it = vars_.find(key);
     if (it == vars_.end()) return kNoValue;
     return it->second.live == Live::None ? it->second.text : LiveValue(it->second);
@@ -165,10 +170,18 @@ std::string SimUnit::Read(const std::string& name, const std::string& qualifier)
 
 std::string SimUnit::Write(const std::string& name, const std::string& qualifier,
                            const std::string& value) {
-    const auto it = vars_.find(Upper(name));
-    if (!qualifier.empty() || it == vars_.end() || !Valid(it->second.kind, value))
-        return Read(name, qualifier);
+    const std::string key = Upper(name);
+    const auto it = vars_.find(key);
+    if (!qualifier.empty() || it == vars_.end()) return Read(name, qualifier);
     Variable& v = it->second;
+    if (const auto refused = refusals_.find(key); refused != refusals_.end()) {
+        if (refused->second) {
+            v.text = *refused->second;
+            v.live = Live::None;
+        }
+        return Read(name, qualifier);
+    }
+    if (!Valid(v.kind, value)) return Read(name, qualifier);
     if (v.kind == Kind::Clock) {
         const long long seconds = *ParseCivil(value);
         if (v.live == Live::Clock)
@@ -176,9 +189,15 @@ std::string SimUnit::Write(const std::string& name, const std::string& qualifier
         else
             v.text = FormatCivil(seconds);
     } else {
-        v.text = value;
+        v.text = UnitForm(v.kind, value);
     }
     return Read(name, qualifier);
+}
+
+std::string SimUnit::UnitForm(Kind kind, const std::string& value) {
+    if (kind == Kind::Integer) return std::to_string(std::strtoll(value.c_str(), nullptr, 10));
+    if (kind == Kind::Number) return SimWaves::Fixed(std::strtod(value.c_str(), nullptr), 3);
+    return value;
 }
 
 bool SimUnit::Valid(Kind kind, const std::string& value) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "SimClock.h"
@@ -17,8 +19,9 @@ public:
 
     // The value a reply carries for a read; "@@" for a name or qualifier the unit does not know.
     std::string Read(const std::string& name, const std::string& qualifier) const;
-    // Applies a write and gives the value the reply carries: the new value when it was
-    // accepted, the current one when the variable is read-only or the value is not valid.
+    // Applies a write and gives the value the reply carries: the new value in the unit's own
+    // form when it was accepted, the current one when the variable is read-only, the value is
+    // not valid or --refuse names it, "@@" for a --no-value name.
     std::string Write(const std::string& name, const std::string& qualifier,
                       const std::string& value);
 
@@ -50,6 +53,8 @@ private:
 
     std::map<std::string, Variable> vars_;
     std::map<std::string, std::string> renames_;
+    std::map<std::string, std::optional<std::string>> refusals_; // name: the value it keeps
+    std::set<std::string> noValues_;
     SimWaves waves_;
     int sensors_;
     int records_;
@@ -62,4 +67,6 @@ private:
     std::string LiveValue(const Variable& v) const;
     std::string ArchiveValue(const std::string& name, const std::string& qualifier) const;
     static bool Valid(Kind kind, const std::string& value);
+    // A valid value as the unit keeps and echoes it.
+    static std::string UnitForm(Kind kind, const std::string& value);
 };
