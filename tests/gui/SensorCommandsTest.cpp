@@ -264,7 +264,11 @@ TEST_F(SensorCommandsTest, SensorCountThatIsNotACountEmptiesTheTableAndIsReporte
         SimProcess other({"--set", std::string("NUMOFSENSORS=") + c.answer});
         port.PointAt(other);
         Sim.reset(); // the first unit's line goes; the next exchange opens the port again
+        bool tableShownWithTheBox = true;
+        Boxes.WhileShown = [&] { tableShownWithTheBox = Grid(spSensorCoefs)->isVisible(); };
         Form->ToolButton8->trigger();
+        Boxes.WhileShown = nullptr;
+        EXPECT_FALSE(tableShownWithTheBox); // the box never stands over the other unit's table
         ASSERT_EQ(Boxes.Shown.size(), 1u);
         EXPECT_EQ(Boxes.Shown[0].Kind, TMsgKind::Warning);
         EXPECT_EQ(Boxes.Shown[0].Text, "Число датчиков, которое сообщил прибор, не распознано: " +

@@ -189,12 +189,14 @@ void TMainForm::RunSensorRead(unsigned char action) {
         return counted && FDevice->TableReadComplete();
     });
     WaitWindow->hide();
-    if (const TOPVarListItem* count = FDevice->UnreadableCount())
+    if (const TOPVarListItem* count = FDevice->UnreadableCount()) {
+        ShowSensorTable(subPage, {}); // the other unit's table is gone before the box shows
         ShowMessage(this, TMsgKind::Warning,
                     UnreadableSensorCount.arg(count->Value.empty()
                                                   ? QString("прибор ответил без значения")
                                                   : "«" + FromDevice(count->Value) + "»"),
                     TMsgButtons::Ok);
+    }
     const TSensorTable table = subPage == spSensors       ? SetupTable()
                                : subPage == spSensorCoefs ? CoefTable()
                                                           : DataTable();
