@@ -300,6 +300,34 @@ TEST_F(ZOTOnSim, CountThatIsNotADecimalCountEmptiesTheTable) {
     }
 }
 
+// Sensor names carry three digits: a larger count names no variable the unit could have, and
+// taken as it stands would build a table of millions of items.
+TEST(SensorCount, AtMostTheSensorsThreeDigitsCanName) {
+    const struct {
+        const char* text;
+        bool taken;
+    } cases[] = {{"0", true},     {"32", true},        {"999", true},
+                 {"1000", false}, {"99999999", false}, {"-1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t count = -5;
+        EXPECT_EQ(TrySensorCount(c.text, count), c.taken);
+        if (c.taken) EXPECT_EQ(count, std::stoi(c.text));
+        else EXPECT_EQ(count, -5);
+    }
+}
+
+TEST_F(ZOTOnSim, SensorCountBeyondThreeDigitsIsNotACount) {
+    Start({"--set", "NUMOFSENSORS=99999999"});
+    EXPECT_FALSE(zot.ReadSensorData());
+    EXPECT_EQ(zot.SensorDataVarList->Count(), 0);
+    ASSERT_NE(zot.UnreadableCount(), nullptr);
+    EXPECT_EQ(zot.UnreadableCount()->Value, "99999999");
+    EXPECT_FALSE(zot.ReadArchiveInfo());
+    ASSERT_NE(zot.UnreadableCount(), nullptr);
+    EXPECT_EQ(zot.UnreadableCount()->Name, "NUMOFSENSORS");
+}
+
 // A count read that gets no answer names no count and leaves the table as it was.
 TEST_F(ZOTOnSim, CountNotAnsweredKeepsTheTable) {
     Start({"--sensors", "2", "--fault", "no-reply", "--after", "3"});

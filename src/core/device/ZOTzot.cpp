@@ -22,6 +22,13 @@ std::string SensorVarName(int32_t sensor, const std::string& name) {
     return "S" + PadLeftInt(sensor, "0", 3) + "_" + name;
 }
 
+bool TrySensorCount(const std::string& text, int32_t& count) {
+    int32_t value = 0;
+    if (!TryDecimalToInt(text, value) || value > MaxSensorCount) return false;
+    count = value;
+    return true;
+}
+
 std::string ArchiveRecordQualifier(int32_t record) {
     return "A" + PadLeftInt(record, "0", 3);
 }
@@ -90,10 +97,10 @@ bool TZOT::WriteClock(std::string& dateTime) {
 
 // ---- Sensor tables ----
 
-int32_t TZOT::ReadCount(TOPVarList& list) {
+int32_t TZOT::ReadCount(TOPVarList& list, bool (*convert)(const std::string&, int32_t&)) {
     if (!Read(list)) throw EZOTError();
     int32_t count = 0;
-    if (!TryDecimalToInt(list.Locate(0)->Value, count)) {
+    if (!convert(list.Locate(0)->Value, count)) {
         unreadableCount_ = list.Locate(0);
         throw EZOTError();
     }
@@ -105,7 +112,7 @@ bool TZOT::ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>&
     unreadableCount_ = nullptr;
     int32_t count;
     try {
-        count = ReadCount(*SensorCountVarList);
+        count = ReadCount(*SensorCountVarList, TrySensorCount);
     } catch (const EZOTError&) {
         // A count that is not one may come from another unit than the table: the table goes.
         if (unreadableCount_ != nullptr) table = std::make_unique<TOPVarList>();
@@ -155,8 +162,8 @@ bool TZOT::WriteSensorCoefs() {
 bool TZOT::ReadArchiveInfo() {
     unreadableCount_ = nullptr;
     try {
-        archiveRecordCount_ = ReadCount(*ArchiveSizeVarList);
-        const int32_t sensors = ReadCount(*SensorCountVarList);
+        archiveRecordCount_ = ReadCount(*ArchiveSizeVarList, TryDecimalToInt);
+        const int32_t sensors = ReadCount(*SensorCountVarList, TrySensorCount);
 
         auto names = std::make_unique<TOPVarList>();
         auto captions = std::make_unique<TOPVarList>();

@@ -26,6 +26,11 @@ std::string SensorVarName(int32_t sensor, const std::string& name);
 std::string ArchiveRecordQualifier(int32_t record);
 // Sensor numbers the settings and coefficient tables always cover (1 to 32).
 inline constexpr int32_t TableSensors = 32;
+// The most sensors a unit may report: sensor names carry three digits (S001..S999). A larger
+// NUMOFSENSORS is no count this program can name variables for.
+inline constexpr int32_t MaxSensorCount = 999;
+// NUMOFSENSORS as a count: strict decimal, at most MaxSensorCount; false for anything else.
+bool TrySensorCount(const std::string& text, int32_t& count);
 
 class TZOT {
 public:
@@ -115,7 +120,7 @@ private:
     bool Write(TOPVarList& list);
     // Reads a list of one count (NUMOFSENSORS, NUMOFRECORDS): EZOTError when the read fails
     // or the answer is not a decimal count (UnreadableCount then names it).
-    int32_t ReadCount(TOPVarList& list);
+    int32_t ReadCount(TOPVarList& list, bool (*convert)(const std::string&, int32_t&));
     // Reads the count, then rebuilds table from the template for sensors 1..sensors (the
     // count when sensors is negative) and reads it.
     bool ReadSensorTable(const TOPVarList& templ, std::unique_ptr<TOPVarList>& table,

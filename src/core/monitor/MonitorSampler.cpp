@@ -1,7 +1,6 @@
 #include "monitor/MonitorSampler.h"
 
 #include "device/ZOTzot.h"
-#include "protocol/Convert.h"
 #include "serial/RS232Channel.h"
 
 const std::vector<std::string> MonitorUnitVariables = {"FLOW",     "RATE",   "TEMPERATURE",
@@ -18,7 +17,7 @@ std::optional<int32_t> ReadSensorCount(TOpenProtocolDriver& driver, uint8_t unit
     TOPVarList list;
     list.AddVar("NUMOFSENSORS", "", "");
     int32_t count = 0;
-    if (!driver.ReadVars(unit, list) || !TryDecimalToInt(list.Locate(0)->Value, count) || count < 0)
+    if (!driver.ReadVars(unit, list) || !TrySensorCount(list.Locate(0)->Value, count) || count < 0)
         return std::nullopt;
     return count;
 }
