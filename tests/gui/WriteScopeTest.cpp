@@ -49,9 +49,11 @@ protected:
             {unit.NetSettingsVarList.get(), "Настройки"},
         };
         for (const auto& [list, caption] : groups) {
+            // "Общее" goes without the clock, which was not edited.
             std::vector<std::string> all;
             for (const TOPVarListItem& item : list->Items())
-                all.push_back(item.Name);
+                if (list != unit.CommonVarList.get() || item.Name != "DATETIME")
+                    all.push_back(item.Name);
             if (all == names) return caption;
         }
         std::string text;
