@@ -35,21 +35,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The values the log shows the unit was sent for writing ("NAME=VALUE", a read asks "??").
-std::vector<std::string> WrittenItems(const std::string& log) {
-    std::vector<std::string> items;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t request = line.find(" <- ");
-        if (request == std::string::npos) continue;
-        std::istringstream parts(line.substr(request + 4));
-        for (std::string item; std::getline(parts, item, ';');)
-            if (item.find('=') != std::string::npos && item.substr(item.find('=') + 1) != "??")
-                items.push_back(item);
-    }
-    return items;
-}
-
 class ConfigWindowTest : public MainFormOnUnit {
 protected:
     std::string PathOf(const char* name) const { return Files.filePath(name).toStdString(); }
@@ -210,6 +195,7 @@ TEST_F(ConfigWindowTest, ComparisonWritesOnlyTheTickedRows) {
             << window.Summary->text().toStdString();
         EXPECT_FALSE(window.WriteButton->isEnabled());
         EXPECT_EQ(window.CloseButton->text(), "Закрыть");
+        window.HideSame->setChecked(true);
         SaveScreenshot(&window, "config-compare");
     }));
     const std::vector<std::string> written = WrittenItems(Sim->Log().substr(logged));

@@ -38,23 +38,8 @@ std::vector<std::string> With(std::vector<std::string> more) {
     return args;
 }
 
-// The values the log shows the unit was sent for writing (a read asks "NAME=??").
-std::vector<std::string> Written(const std::string& log) {
-    std::vector<std::string> items;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t request = line.find(" <- ");
-        if (request == std::string::npos) continue;
-        std::istringstream parts(line.substr(request + 4));
-        for (std::string item; std::getline(parts, item, ';');)
-            if (item.find('=') != std::string::npos && item.substr(item.find('=') + 1) != "??")
-                items.push_back(item);
-    }
-    return items;
-}
-
 bool Sent(const std::string& log, const std::string& prefix) {
-    for (const std::string& item : Written(log))
+    for (const std::string& item : WrittenItems(log))
         if (item.rfind(prefix, 0) == 0) return true;
     return false;
 }
@@ -242,6 +227,11 @@ TEST_F(WriteOutcomeTest, EachWriteIsJudgedByTheUnitsAnswer) {
             for (const QString& line : c.boxLines)
                 EXPECT_TRUE(Boxes.Shown[0].Text.contains(line))
                     << Boxes.Shown[0].Text.toStdString();
+        }
+        if (std::string(c.what) == "refused") {
+            SaveScreenshot(Form.get(), "write-refused");
+            SaveMessageScreenshot(Form.get(), TMsgKind::Warning, Boxes.Shown[0].Text, &Boxes,
+                                  "write-refused-box");
         }
         for (const std::string& name : c.marked) {
             if (c.subPage == spNet) {
