@@ -32,8 +32,9 @@ void TMainForm::ReportWrite(int subPage, const TWriteOutcome& outcome) {
     }
     MarkWriteProblems(subPage, outcome);
     // A value without an answer is not known any more: the group is read again before a write.
+    // A refused write sent nothing and changed nothing.
     for (const TWrittenItem& item : outcome.Problems())
-        if (item.Result != TWriteResult::NotTaken) {
+        if (outcome.Refused == TUnsendable::None && item.Result != TWriteResult::NotTaken) {
             FGroupRead.at(subPage) = TGroupRead::Incomplete;
             FReadNote.at(subPage) = WriteNotConfirmed;
             break;
