@@ -3,9 +3,9 @@
 #include "serial/PreDefault.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 #include <fstream>
