@@ -151,6 +151,8 @@ TEST_F(ConfigWindowTest, ComparisonWritesOnlyTheTickedRows) {
         text.replace(at, from.size(), to);
     }
     WriteBytes(PathOf("other.zcf"), text);
+    Select(spNet);
+    ASSERT_EQ(Form->NetAddressEdit->text(), "1");
 
     const size_t logged = Sim->Log().size();
     ASSERT_TRUE(Load(PathOf("other.zcf"), [&](TConfigCompareWindow& window) {
@@ -199,6 +201,9 @@ TEST_F(ConfigWindowTest, ComparisonWritesOnlyTheTickedRows) {
         SaveScreenshot(&window, "config-compare");
     }));
     const std::vector<std::string> written = WrittenItems(Sim->Log().substr(logged));
+    // The sub-page on screen was written to: it is read again and shows the unit's new value.
+    EXPECT_EQ(Form->NetAddressEdit->text(), "12");
+    EXPECT_TRUE(Form->DispatchButton->isEnabled());
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0], "NETADDRESS=12");
     EXPECT_EQ(written[1].rfind("S002_CHANNEL=4", 0), 0u) << written[1]; // "4" before the old value
