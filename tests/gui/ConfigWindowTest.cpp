@@ -8,13 +8,16 @@
 #include "device/ConfigFile.h"
 #include "device/Configuration.h"
 #include "protocol/Cp1251.h"
+#include "shell/ZOTWaitWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fstream>
 #include <regex>
@@ -112,18 +115,35 @@ TEST_F(ConfigWindowTest, SaveWritesTheUnitsConfiguration) {
     EXPECT_EQ(again.Values.size(), all);
 }
 
-// A read that misses a group saves nothing and asks for no file name; the group is named.
+// A read that misses a group, or that the operator cancels in the progress window, saves
+// nothing and asks for no file name; the group is named.
 TEST_F(ConfigWindowTest, FailedReadSavesNothing) {
     const std::pair<const char*, QString> cases[] = {
         {"S002_KOEFFICIENT", "группы «Датчики - Настройка»"},
         {"NETBAUDRATE", "группы «Настройки»"},
         {"SERIALN", "группы «серийный номер»"},
+        {nullptr, "Чтение конфигурации отменено."},
     };
     for (const auto& [name, group] : cases) {
-        SCOPED_TRACE(name);
-        StartOn({"--sensors", "2", "--delay-ms", "0", "--no-value", name});
-        Form->MainPageControl->setCurrentIndex(mpSetup);
+        SCOPED_TRACE(name ? name : "cancelled");
+        StartOn(
+            name ? std::vector<std::string>{"--sensors", "2", "--delay-ms", "0", "--no-value", name}
+                 : Quick);
+        // "Отменить" part-way, the progress bar moving over the read.
+        int barAtCancel = -1;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!name && barAtCancel < 0 && WaitWindow->CancelBtn->isVisible() &&
+                WaitWindow->WaitProgressBar->value() >= 20) {
+                barAtCancel = WaitWindow->WaitProgressBar->value();
+                WaitWindow->CancelBtn->click();
+            }
+        });
+        watch.start();
         EXPECT_FALSE(SaveAs(PathOf("failed.zcf")));
+        watch.stop();
+        if (!name) EXPECT_GE(barAtCancel, 20);
         ASSERT_EQ(MessagesShown(), 1);
         EXPECT_TRUE(Boxes.Shown[0].Text.contains(group)) << Boxes.Shown[0].Text.toStdString();
         EXPECT_TRUE(Boxes.Shown[0].Text.endsWith("Файл не сохранён."));
