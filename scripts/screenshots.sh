@@ -16,6 +16,12 @@ ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
 ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
   QT_QPA_PLATFORM=offscreen "$build/tests/gui/SensorCommandsTest" \
   --gtest_filter='*EachSensorPageShowsItsTable' >/dev/null
+ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
+  QT_QPA_PLATFORM=offscreen "$build/tests/gui/WriteOutcomeTest" \
+  --gtest_filter='*EachWriteIsJudgedByTheUnitsAnswer' >/dev/null
+ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
+  QT_QPA_PLATFORM=offscreen "$build/tests/gui/ConfigWindowTest" \
+  --gtest_filter='*ComparisonWritesOnlyTheTickedRows' >/dev/null
 # The monitor after some minutes (ZOT_MONITOR_SECONDS, default 180) and the archive chart.
 ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
   QT_QPA_PLATFORM=offscreen "$build/tests/gui/docs_screenshots" "${ZOT_MONITOR_SECONDS:-180}"

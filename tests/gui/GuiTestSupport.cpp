@@ -3,6 +3,7 @@
 #include "serial/PreDefault.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -59,9 +60,37 @@ std::string TProgramDir::ReadSettings() const {
     return text.str();
 }
 
+std::vector<std::string> WrittenItems(const std::string& log) {
+    std::vector<std::string> items;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t request = line.find(" <- ");
+        if (request == std::string::npos) continue;
+        std::istringstream parts(line.substr(request + 4));
+        for (std::string item; std::getline(parts, item, ';');) {
+            const size_t equals = item.find('=');
+            if (equals != std::string::npos && item.substr(equals + 1) != "??")
+                items.push_back(item);
+        }
+    }
+    return items;
+}
+
 void SaveScreenshot(QWidget* widget, const QString& name) {
     const QString dir = qEnvironmentVariable("ZOT_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
     QApplication::processEvents();
     widget->grab().save(QDir(dir).filePath(name + ".png"));
+}
+
+void SaveMessageScreenshot(QWidget* parent, TMsgKind kind, const QString& text,
+                           IMessageBoxes* answerer, const QString& name) {
+    if (qEnvironmentVariableIsEmpty("ZOT_SCREENSHOT_DIR")) return;
+    SetMessageBoxes(nullptr);
+    TModalAnswer shoot([&](QWidget* box) {
+        SaveScreenshot(box, name);
+        if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->done(0);
+    });
+    ShowMessage(parent, kind, text, TMsgButtons::Ok);
+    SetMessageBoxes(answerer);
 }

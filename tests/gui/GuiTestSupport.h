@@ -68,5 +68,13 @@ private:
     QTemporaryDir FDir;
 };
 
+// The items "NAME=VALUE" that a zotsim log excerpt shows the unit was sent to write, in order
+// (a read asks "NAME=??").
+std::vector<std::string> WrittenItems(const std::string& log);
+
 // Saves a picture of the widget into $ZOT_SCREENSHOT_DIR/<name>.png when that is set.
 void SaveScreenshot(QWidget* widget, const QString& name);
+// The same for the standard message box the program shows with this text (the answerer given is
+// put back afterwards).
+void SaveMessageScreenshot(QWidget* parent, TMsgKind kind, const QString& text,
+                           IMessageBoxes* answerer, const QString& name);

@@ -74,7 +74,11 @@ protected:
         pages[0]->setGeometry(0, 0, 520, 380);
         // What the main window's change tracking does for the grids when no read runs.
         QObject::connect(&sensors, &TSensorPages::DataChanged, [this](QObject* grid) {
-            sensors.StoreGridEdits(grid, setup.View(), coefs.View());
+            sensors.StoreGridEdits(grid, setup.View(), coefs.View(),
+                                   [](const std::string&, const QString& text, std::string& value) {
+                                       value = Utf8ToCp1251(text.toStdString());
+                                       return true;
+                                   });
         });
         window.show();
         sensors.ShowSensorSetup(setup.View());

@@ -21,17 +21,8 @@ const char* const FullLevel = "1-1;1-2;1-3;1-4;1-5;2;3;4";
 // The names of the values a log excerpt shows the unit was sent (a read asks "NAME=??").
 std::vector<std::string> WrittenNames(const std::string& log) {
     std::vector<std::string> names;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t request = line.find(" <- ");
-        if (request == std::string::npos) continue;
-        std::istringstream items(line.substr(request + 4));
-        for (std::string item; std::getline(items, item, ';');) {
-            const size_t equals = item.find('=');
-            if (equals != std::string::npos && item.substr(equals + 1) != "??")
-                names.push_back(item.substr(0, equals));
-        }
-    }
+    for (const std::string& item : WrittenItems(log))
+        names.push_back(item.substr(0, item.find('=')));
     return names;
 }
 
@@ -49,9 +40,11 @@ protected:
             {unit.NetSettingsVarList.get(), "Настройки"},
         };
         for (const auto& [list, caption] : groups) {
+            // "Общее" goes without the clock, which was not edited.
             std::vector<std::string> all;
             for (const TOPVarListItem& item : list->Items())
-                all.push_back(item.Name);
+                if (list != unit.CommonVarList.get() || item.Name != "DATETIME")
+                    all.push_back(item.Name);
             if (all == names) return caption;
         }
         std::string text;

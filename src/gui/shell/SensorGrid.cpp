@@ -9,6 +9,9 @@
 
 namespace {
 
+// The background of a value the unit did not confirm.
+const QColor MarkColour(255, 200, 200);
+
 // Hands every keystroke of the cell editor to the grid at once, so a typed value is in the cell
 // (and so in the model) even when the operator leaves the editor open and clicks a toolbar button.
 class TCommitEachKeyDelegate : public QStyledItemDelegate {
@@ -98,6 +101,30 @@ void TSensorGrid::SetCell(int col, int row, const QString& text) {
         setItem(row - 1, col, cell);
     }
     cell->setText(text);
+}
+
+void TSensorGrid::MarkCell(int col, int row, const QString& tip) {
+    if (!item(row - 1, col)) SetCell(col, row, QString());
+    QTableWidgetItem* cell = item(row - 1, col);
+    if (!cell) return;
+    QSignalBlocker quiet(this);
+    cell->setBackground(MarkColour);
+    cell->setToolTip(tip);
+}
+
+bool TSensorGrid::CellMarked(int col, int row) const {
+    const QTableWidgetItem* cell = item(row - 1, col);
+    return cell && !cell->toolTip().isEmpty();
+}
+
+void TSensorGrid::ClearMarks() {
+    QSignalBlocker quiet(this);
+    for (int row = 0; row < rowCount(); ++row)
+        for (int col = 1; col < columnCount(); ++col)
+            if (QTableWidgetItem* cell = item(row, col); cell && !cell->toolTip().isEmpty()) {
+                cell->setBackground(QBrush());
+                cell->setToolTip(QString());
+            }
 }
 
 void TSensorGrid::SetEditing(bool on) {

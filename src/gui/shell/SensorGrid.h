@@ -26,6 +26,12 @@ public:
     // Writes a cell without reporting it as an edit.
     void SetCell(int col, int row, const QString& text);
 
+    // A cell marked with a background and a tool tip (a value the unit did not confirm), until
+    // ClearMarks.
+    void MarkCell(int col, int row, const QString& tip);
+    bool CellMarked(int col, int row) const;
+    void ClearMarks();
+
     bool Editing() const { return editTriggers() != NoEditTriggers; }
     void SetEditing(bool on);
 

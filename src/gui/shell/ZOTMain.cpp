@@ -3,6 +3,7 @@
 #include "access/Passwords.h"
 #include "archive/ArchiveReadCancel.h"
 #include "archive/DeviceArchiveParamSelectorForm.h"
+#include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
 #include "protocol/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
@@ -66,6 +67,10 @@ QString FromCp1251(const char* text) {
 }
 
 } // namespace
+
+QString ProgramVersion() {
+    return VersionText;
+}
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -200,8 +205,8 @@ void TMainForm::ShowPortPermission() {
 
 void TMainForm::BuildMenu() {
     QMenu* file = menuBar()->addMenu("&Файл");
-    file->addAction("&Прочитать конфигурацию");
-    file->addAction("&Сохранить конфигурацию");
+    LoadConfigItem = file->addAction("&Прочитать конфигурацию");
+    SaveConfigItem = file->addAction("&Сохранить конфигурацию");
     file->addSeparator();
     N4 = file->addAction("&Выход");
     QMenu* settings = menuBar()->addMenu("&Настройки");
@@ -303,7 +308,11 @@ void TMainForm::BuildStatusBar() {
     ReadStatePanel->setStyleSheet("color: #c00000; font-weight: bold;");
     bar->addWidget(ClockPanel);
     bar->addWidget(emptyPanel);
+    WriteStatePanel = new QLabel;
+    WriteStatePanel->setObjectName("WriteStatePanel");
+    WriteStatePanel->setStyleSheet("color: #006000;");
     bar->addWidget(ReadStatePanel, 1);
+    bar->addWidget(WriteStatePanel);
 }
 
 // Every page's content fills its page (the page layouts keep it so); the first sub-page
@@ -326,6 +335,8 @@ void TMainForm::ConnectHandlers() {
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
     connect(ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
+    connect(LoadConfigItem, &QAction::triggered, this, &TMainForm::ToolButton1Click);
+    connect(SaveConfigItem, &QAction::triggered, this, &TMainForm::ToolButton2Click);
     connect(DispatchButton, &QAction::triggered, this, &TMainForm::DispatchButtonClick);
     connect(ToolButton8, &QAction::triggered, this, &TMainForm::ToolButton8Click);
     connect(Page1PageControl, &QTabWidget::currentChanged, this,
@@ -419,12 +430,15 @@ void TMainForm::DispatchButtonClick() {
     }
 }
 
+// The archive page loads and saves archives; "Настройки установки" configurations.
 void TMainForm::ToolButton1Click() {
     if (MainPageControl->currentIndex() == mpArchive) RunAction(acLoadArchiveFile);
+    if (MainPageControl->currentIndex() == mpSetup) RunAction(acLoadConfigFile);
 }
 
 void TMainForm::ToolButton2Click() {
     if (MainPageControl->currentIndex() == mpArchive) RunAction(acSaveArchiveFile);
+    if (MainPageControl->currentIndex() == mpSetup) RunAction(acSaveConfigFile);
 }
 
 void TMainForm::RunAction(unsigned char action) {
@@ -460,6 +474,12 @@ void TMainForm::RunAction(unsigned char action) {
             break;
         case acSaveArchiveFile:
             RunSaveArchiveFile();
+            break;
+        case acLoadConfigFile:
+            RunLoadConfigFile();
+            break;
+        case acSaveConfigFile:
+            RunSaveConfigFile();
             break;
         case acReadSensorSetup:
         case acReadSensorCoefs:
@@ -498,16 +518,20 @@ void TMainForm::RunGeneralRead(unsigned char action) {
     RunGroupRead(common ? spCommon : spNet,
                  [&] { return common ? FDevice->ReadCommonParams() : FDevice->ReadNetSettings(); });
     WaitWindow->hide();
-    if (common)
+    if (common) {
+        FClockEdited = false;
+        FUnitClock = list.Count() > 0 ? list.Locate(0)->Value : std::string(); // DATETIME
         ShowCommonParams();
-    else
+    } else {
         ShowNetSettings();
+    }
     FOperationState = osIdle;
 }
 
 // acWriteCommon, acWriteNetSettings: only from idle and for the group on screen, read
-// completely; the page then shows what was sent. acSyncClock: only from idle with "Общее" on
-// screen, the clock alone.
+// completely, each value confirmed by the unit's answer, which the page then shows; "Общее"
+// sends the clock only when the operator changed it. acSyncClock: only from idle with "Общее"
+// on screen, the clock alone.
 void TMainForm::RunGeneralWrite(unsigned char action) {
     if (FOperationState != osIdle) return;
     const bool net = action == acWriteNetSettings;
@@ -515,17 +539,20 @@ void TMainForm::RunGeneralWrite(unsigned char action) {
     if (action == acSyncClock ? !SubPageOnScreen(spCommon) : !GroupWritable(subPage)) return;
     FOperationState = osWriting;
     WaitWindow->ShowWithMessage(net ? "запись параметров ЗОТ-1С" : "запись общих параметров ЗОТ");
-    // The clock, the only value of "Общее" the operator edits, is replaced by the PC clock.
-    if (action == acSyncClock ? SyncClock()
-        : net                 ? FDevice->WriteNetSettings()
-                              : FDevice->WriteCommonParams())
-        FEdited.at(subPage) = false;
+    const bool clockSent = action == acWriteCommon && FClockEdited;
+    const TWriteOutcome outcome = action == acSyncClock ? SyncClock()
+                                  : net                 ? WriteNetConfirmed(*FDevice)
+                                                        : WriteCommonConfirmed(*FDevice, clockSent);
     WaitWindow->hide();
-    if (net)
+    if (net) {
         ShowNetSettings();
-    else if (action == acWriteCommon)
+    } else if (action == acWriteCommon) {
+        if (clockSent && outcome.AllConfirmed())
+            FUnitClock = CommonList().Locate(0)->Value; // DATETIME as the unit answered it
         ShowCommonParams();
+    }
     FOperationState = osIdle;
+    ReportWrite(subPage, outcome);
 }
 
 // A confirmed window means another port or line: no group holds values read from it, even when

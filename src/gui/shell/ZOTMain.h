@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QDate;
@@ -41,6 +42,7 @@ class TRS232Channel;
 class TSensorPages;
 struct TSensorTable;
 class TZOT;
+struct TWriteOutcome;
 
 // Exceptions of this unit; raised with an empty message.
 struct EMainFormError : std::exception {
@@ -68,6 +70,8 @@ enum TActionCode : unsigned char {
     acAccessLevel = 16,
     acAbout = 17,
     acExit = 18,
+    acLoadConfigFile = 19,
+    acSaveConfigFile = 20,
 };
 
 enum TOperationState : unsigned char { osIdle = 0, osReading = 1, osWriting = 2 };
@@ -98,6 +102,10 @@ public:
     TGroupRead GroupRead(int subPage) const { return FGroupRead.at(subPage); }
     // The operator changed values of the sub-page that the unit has not confirmed since.
     bool EditsNotWritten(int subPage) const { return FEdited.at(subPage); }
+    // The fields of the sub-page marked as not confirmed by the last write.
+    QWidget* MarkedField(int subPage, const std::string& name) const;
+    // The caption of a variable (code page 1251 name) as the pages show it; empty when none.
+    QString CaptionOf(const std::string& name) const;
 
     // Event handlers named as on the form.
     void Page1PageControlChange();
@@ -116,6 +124,8 @@ public:
     void ShowNetSettings();
 
     // Menu.
+    QAction* LoadConfigItem;     // "&Прочитать конфигурацию"
+    QAction* SaveConfigItem;     // "&Сохранить конфигурацию"
     QAction* N4;                 // "&Выход"
     QAction* RS2321;             // "Н&астройки RS-232"
     QAction* PackedExchangeItem; // "Пакетный обмен", checkable, remembered per user
@@ -167,6 +177,8 @@ public:
     // answer, an answer not understood, the port unavailable, cancelled) with how many values
     // came; empty after a complete one.
     QLabel* ReadStatePanel;
+    // What the last write of the shown sub-page came to when the unit confirmed every value.
+    QLabel* WriteStatePanel;
 
     // Sub-pages "Датчики", "Датчики - Настройка", "Датчики - Измерение": SensorGrid,
     // SensorGridEx, SensorGridDat.
@@ -213,7 +225,23 @@ private:
     bool MayLeaveSubPage();
     // The write button and the read-state panel for the sub-page shown.
     void ShowReadState();
-    bool SyncClock();
+    TWriteOutcome SyncClock();
+
+    // What writes came to (ZOTMainWrites.cpp). The page already shows what the unit answered:
+    // a write confirmed throughout clears the edits and says so on the status bar; otherwise
+    // the values not confirmed are marked and listed in a message box, and a group whose values
+    // are no longer all known (no answer) counts as not read completely.
+    void ReportWrite(int subPage, const TWriteOutcome& outcome);
+    void MarkWriteProblems(int subPage, const TWriteOutcome& outcome);
+    void ClearWriteMarks(int subPage);
+    // The page's fields showing a variable of the sub-page's group (none when not shown).
+    std::vector<QWidget*> FieldsOf(int subPage, const std::string& name) const;
+    // A value typed for name may be sent: true with its code page 1251 text; otherwise the
+    // operator is told, naming the field.
+    // Keeps a typed network value in the model when it can be sent.
+    void StoreNetEdit(QLineEdit* edit);
+    bool AcceptTyped(const QString& caption, const std::string& name, const QString& text,
+                     std::string& cp1251);
 
     // Sensor pages and their commands (ZOTMainSensors.cpp).
     void BuildSensorPages();
@@ -249,6 +277,15 @@ private:
     void RunLoadArchiveFile();
     void RunSaveArchiveFile();
     void ApplyDeviceNumber(unsigned char number);
+    // Configuration files on "Настройки установки" (ZOTMainConfig.cpp): saved from a fresh
+    // read of every configuration group, or compared with the unit and restored through the
+    // comparison window, only for groups whose sub-pages this access level shows.
+    void RunSaveConfigFile();
+    void RunLoadConfigFile();
+    // Runs a configuration read or write with the one-bar window and its cancel.
+    void RunWithCancel(const QString& message, const std::function<void()>& job);
+    // After a restore: the groups it wrote hold no complete read; the one on screen is read.
+    void ForgetRestoredGroups(const TWriteOutcome& outcome);
     void ShowDeviceClock(const std::string& dateTime);
     void SetPickers(const QDate& date, const QTime& time);
     TOPVarList& CommonList() const;
@@ -273,7 +310,18 @@ private:
     // What the status bar says of a sub-page whose last read did not complete: the cause, and
     // how many values came.
     std::array<QString, SubPageCount> FReadNote{};
+    std::array<QString, SubPageCount> FWriteNote{};
+    // Fields marked by the last write of each sub-page (grid cells are marked in the grid).
+    std::array<std::vector<QWidget*>, SubPageCount> FMarked{};
+    // The operator changed the date or time since "Общее" was read: only then is DATETIME written.
+    bool FClockEdited = false;
+    // The unit's clock as last read or confirmed; the pickers go back to it after a failed
+    // synchronisation.
+    std::string FUnitClock;
     TOperationState FOperationState = osIdle;
 };
 
 extern TMainForm* MainForm;
+
+// The program's version as the About box and saved files give it.
+QString ProgramVersion();

@@ -1,6 +1,7 @@
 // The sub-pages "Общее" and "Настройки" of the main window: building, filling, edits.
 #include "shell/ZOTMain.h"
 
+#include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
@@ -17,7 +18,15 @@
 #include <QSignalBlocker>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 namespace {
+
+// The captions of the network page's fields, in the order of the model's network list; the
+// clock's on "Общее".
+const QString NetCaptions[] = {"MODBUS : Сетевой адрес", "MODBUS : Скорость обмена",
+                               "Поддержка Ethernet", "Период опроса (сек)"};
+const QString ClockCaption = "Дата и Время";
 
 QLabel* SunkenPanel(const QString& name) {
     auto* panel = new QLabel;
@@ -72,7 +81,7 @@ QWidget* TMainForm::BuildCommonPage() {
         grid->addWidget(*values[i], 2 + i, 1, 1, 3);
     }
 
-    auto* clock = new QGroupBox(" Дата и Время ");
+    auto* clock = new QGroupBox(" " + ClockCaption + " ");
     auto* clockGrid = new QGridLayout(clock);
     DevDate = new QDateEdit;
     DevDate->setObjectName("DevDate");
@@ -112,14 +121,14 @@ QWidget* TMainForm::BuildNetPage() {
     NetAddressEdit = edit("NetAddressEdit");
     NetSpeedEdit = edit("NetSpeedEdit");
     DTEdit = edit("DTEdit");
-    EthernetMode = new TRadioGroup(" Поддержка Ethernet ", {"Вкл", "Выкл"}, 2, nullptr);
+    EthernetMode = new TRadioGroup(" " + NetCaptions[2] + " ", {"Вкл", "Выкл"}, 2, nullptr);
     EthernetMode->setObjectName("EthernetMode");
-    grid->addWidget(new QLabel("MODBUS : Сетевой адрес"), 0, 0);
+    grid->addWidget(new QLabel(NetCaptions[0]), 0, 0);
     grid->addWidget(NetAddressEdit, 0, 1);
-    grid->addWidget(new QLabel("MODBUS : Скорость обмена"), 1, 0);
+    grid->addWidget(new QLabel(NetCaptions[1]), 1, 0);
     grid->addWidget(NetSpeedEdit, 1, 1);
     grid->addWidget(EthernetMode, 2, 0, 1, 2);
-    grid->addWidget(new QLabel("Период опроса (сек)"), 3, 0);
+    grid->addWidget(new QLabel(NetCaptions[3]), 3, 0);
     grid->addWidget(DTEdit, 3, 1);
     grid->setRowStretch(4, 1);
     return page;
@@ -162,10 +171,6 @@ bool SetRawValue(TOPVarList& list, int position, const std::string& value) {
     return true;
 }
 
-bool SetValue(TOPVarList& list, int position, const QString& text) {
-    return SetRawValue(list, position, Utf8ToCp1251(text.toStdString()));
-}
-
 TDeviceDate DeviceDate(const QDate& date) {
     return {date.year(), date.month(), date.day()};
 }
@@ -183,6 +188,35 @@ TOPVarList& TMainForm::CommonList() const {
 TOPVarList& TMainForm::NetList() const {
     if (!FDevice || !FDevice->NetSettingsVarList) throw EInternalError();
     return *FDevice->NetSettingsVarList;
+}
+
+QString TMainForm::CaptionOf(const std::string& name) const {
+    if (!FDevice) return {};
+    const int32_t net = FDevice->NetSettingsVarList->IndexOfName(name);
+    if (net >= 0 && net < int32_t(std::size(NetCaptions))) return NetCaptions[net];
+    const int32_t common = FDevice->CommonVarList->IndexOfName(name);
+    if (common == ciDateTime) return ClockCaption;
+    // A sensor's value: the sensor's number and its grid's column title.
+    const std::pair<TOPVarList*, const TSensorGrid*> tables[] = {
+        {FDevice->SensorSetupTemplate.get(), SensorPages->SensorGrid},
+        {FDevice->SensorCoefTemplate.get(), SensorPages->SensorGridEx}};
+    for (const auto& [templ, grid] : tables)
+        for (int32_t k = 0; k < templ->Count() && k + 1 < grid->Headers().size(); ++k)
+            for (int32_t sensor = 1; sensor <= TableSensors; ++sensor)
+                if (SensorVarName(sensor, templ->Locate(k)->Name) == name)
+                    return QString("Датчик %1: %2").arg(sensor).arg(grid->Headers()[k + 1]);
+    return {};
+}
+
+std::vector<QWidget*> TMainForm::FieldsOf(int subPage, const std::string& name) const {
+    if (!FDevice) return {};
+    if (subPage == spCommon && FDevice->CommonVarList->IndexOfName(name) == ciDateTime)
+        return {DevDate, DevTime};
+    if (subPage != spNet) return {};
+    QWidget* const fields[] = {NetAddressEdit, NetSpeedEdit, EthernetMode, DTEdit};
+    const int32_t position = FDevice->NetSettingsVarList->IndexOfName(name);
+    if (position < 0 || position >= int32_t(std::size(fields))) return {};
+    return {fields[position]};
 }
 
 void TMainForm::ShowCommonParams() {
@@ -223,15 +257,25 @@ void TMainForm::ShowDeviceClock(const std::string& dateTime) {
 }
 
 // The clock synchronisation: DATETIME alone is sent, with the PC clock the pickers show; the
-// clock the unit answers is what the pickers and the model keep. True when the unit took it.
-bool TMainForm::SyncClock() {
+// clock the unit answers is what the pickers and the model keep. Without an answer they go
+// back to the unit's clock as last read: the PC's was only sent.
+TWriteOutcome TMainForm::SyncClock() {
     SetPickers(QDate::currentDate(), QTime::currentTime());
     std::string clock =
         FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
-    if (!FDevice->WriteClock(clock)) return false;
-    SetRawValue(CommonList(), ciDateTime, clock);
+    TWriteOutcome outcome = WriteClockConfirmed(*FDevice, clock);
+    if (outcome.Items.empty() || outcome.Items[0].Answered.empty()) {
+        clock = FUnitClock;
+        SetRawValue(CommonList(), ciDateTime, clock);
+        if (!clock.empty()) {
+            FClockEdited = false; // the pickers no longer show an edit
+            FEdited.at(spCommon) = false;
+        }
+    } else {
+        FUnitClock = clock;
+    }
     ShowDeviceClock(clock);
-    return true;
+    return outcome;
 }
 
 // Setting a picker from the program is no edit of the operator.
@@ -254,6 +298,25 @@ void TMainForm::ShowNetSettings() {
     }
 }
 
+// A typed network value is kept only when it can be sent; otherwise the operator is told and the
+// field goes back to what the model holds. The poll period is kept without blanks around it.
+void TMainForm::StoreNetEdit(QLineEdit* edit) {
+    QLineEdit* const fields[] = {NetAddressEdit, NetSpeedEdit, nullptr, DTEdit};
+    const int position = int(std::find(std::begin(fields), std::end(fields), edit) - fields);
+    TOPVarList& list = NetList();
+    TOPVarListItem* item = Item(list, position);
+    if (!item) return;
+    QString text = edit->text();
+    if (edit == DTEdit) text = text.trimmed();
+    std::string value;
+    if (!AcceptTyped(NetCaptions[position], item->Name, text, value)) {
+        QSignalBlocker quiet(edit);
+        edit->setText(Value(list, position));
+        return;
+    }
+    NoteEdit(spNet, SetRawValue(list, position, value));
+}
+
 void TMainForm::AnyDataChanged(QObject* control) {
     try {
         if (FOperationState == osReading) throw ESkipChanges();
@@ -266,22 +329,23 @@ void TMainForm::AnyDataChanged(QObject* control) {
                     FormatDeviceDateTime(DeviceDate(DevDate->date()), DeviceTime(DevTime->time()));
             value = name == "DevDate" ? ReplaceDatePart(value, DeviceDate(DevDate->date()))
                                       : ReplaceTimePart(value, DeviceTime(DevTime->time()));
-            NoteEdit(spCommon, SetRawValue(list, ciDateTime, value));
+            const bool changed = SetRawValue(list, ciDateTime, value);
+            FClockEdited = FClockEdited || (changed && FOperationState == osIdle);
+            NoteEdit(spCommon, changed);
         } else if (name == "SynchroBtn") {
             RunAction(acSyncClock); // a refused command leaves the pickers as they were
-        } else if (name == "DTEdit") {
-            NoteEdit(spNet, SetRawValue(NetList(), niDuration,
-                                        TrimBlanks(Utf8ToCp1251(DTEdit->text().toStdString()))));
-        } else if (name == "NetAddressEdit") {
-            NoteEdit(spNet, SetValue(NetList(), niAddress, NetAddressEdit->text()));
-        } else if (name == "NetSpeedEdit") {
-            NoteEdit(spNet, SetValue(NetList(), niBaudRate, NetSpeedEdit->text()));
+        } else if (name == "DTEdit" || name == "NetAddressEdit" || name == "NetSpeedEdit") {
+            StoreNetEdit(static_cast<QLineEdit*>(control));
         } else if (name == "EthernetMode") {
             NoteEdit(spNet, SetRawValue(NetList(), niEthernet,
                                         EthernetMode->ItemIndex() == 0 ? "1" : "0"));
         } else if (name == "SensorGrid" || name == "SensorGridEx" || name == "SensorGridDat") {
             NoteEdit(name == "SensorGrid" ? spSensors : spSensorCoefs,
-                     SensorPages->StoreGridEdits(control, SetupTable(), CoefTable()));
+                     SensorPages->StoreGridEdits(
+                         control, SetupTable(), CoefTable(),
+                         [this](const std::string& var, const QString& text, std::string& value) {
+                             return AcceptTyped(CaptionOf(var), var, text, value);
+                         }));
         }
     } catch (const ESkipChanges&) {
     }

@@ -62,6 +62,8 @@ int32_t GroupSize(const TZOT& device, int subPage) {
 void TMainForm::RunGroupRead(int subPage, const std::function<bool()>& read) {
     FGroupRead.at(subPage) = TGroupRead::Incomplete;
     FEdited.at(subPage) = false;
+    FWriteNote.at(subPage).clear();
+    ClearWriteMarks(subPage);
     FReadNote.at(subPage) = ReadNote(TLinkFault::NoAnswer, 0, 0);
     FReadCancel->Arm();
     FDriver->SetCancelButton(FReadCancel.get());
@@ -115,7 +117,7 @@ void TMainForm::ShowReadState() {
     DispatchButton->setEnabled(GroupWritable(subPage));
     const TGroupRead state = FGroupRead.at(subPage);
     const bool incomplete = state == TGroupRead::Incomplete || state == TGroupRead::Cancelled;
-    ReadStatePanel->setText(MainPageControl->currentIndex() == mpSetup && incomplete
-                                ? FReadNote.at(subPage)
-                                : QString());
+    const bool onSetup = MainPageControl->currentIndex() == mpSetup;
+    ReadStatePanel->setText(onSetup && incomplete ? FReadNote.at(subPage) : QString());
+    WriteStatePanel->setText(onSetup ? FWriteNote.at(subPage) : QString());
 }

@@ -1,5 +1,6 @@
 #include "shell/ZOTMainSensors.h"
 
+#include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
 #include "protocol/Convert.h"
 #include "protocol/Cp1251.h"
@@ -23,10 +24,6 @@ constexpr int NoStatusPosition = -1;
 
 QString FromDevice(const std::string& text) {
     return QString::fromStdString(Cp1251ToUtf8(text));
-}
-
-std::string ToDevice(const QString& text) {
-    return Utf8ToCp1251(text.toStdString());
 }
 
 TSensorGrid* PlaceGrid(QWidget* page, TSensorGrid* grid) {
@@ -104,7 +101,8 @@ void TSensorPages::Fill(TSensorGrid& grid, TSensorTable table, int statusPositio
     }
 }
 
-bool TSensorPages::StoreGridEdits(const QObject* control, TSensorTable setup, TSensorTable coefs) {
+bool TSensorPages::StoreGridEdits(const QObject* control, TSensorTable setup, TSensorTable coefs,
+                                  const TAcceptCell& accept) {
     TSensorGrid* grid = control == SensorGrid     ? SensorGrid
                         : control == SensorGridEx ? SensorGridEx
                                                   : nullptr;
@@ -118,7 +116,13 @@ bool TSensorPages::StoreGridEdits(const QObject* control, TSensorTable setup, TS
             if (!grid->IsEditableColumn(k + 1)) continue;
             TOPVarListItem* item = table.List->Locate((row - 1) * width + k);
             if (!item) continue;
-            const std::string value = ToDevice(grid->Cell(k + 1, row));
+            const QString text = grid->Cell(k + 1, row);
+            if (text == FromDevice(item->Value)) continue;
+            std::string value;
+            if (!accept(item->Name, text, value)) {
+                grid->SetCell(k + 1, row, FromDevice(item->Value));
+                continue;
+            }
             changed = changed || item->Value != value;
             item->Value = value;
         }
@@ -224,15 +228,17 @@ void TMainForm::ShowSensorTable(int subPage, TSensorTable table) {
 }
 
 // acWriteSensorSetup, acWriteSensorCoefs: only from idle and for the table on screen, read
-// completely; the grid then shows what was sent.
+// completely; each value is confirmed by the unit's answer, which the grid then shows.
 void TMainForm::RunSensorWrite(unsigned char action) {
     const int subPage = action == acWriteSensorSetup ? spSensors : spSensorCoefs;
     if (FOperationState != osIdle || !GroupWritable(subPage)) return;
     FOperationState = osWriting;
     WaitWindow->ShowWithMessage(SensorsWriting);
-    if (action == acWriteSensorSetup ? FDevice->WriteSensorSetup() : FDevice->WriteSensorCoefs())
-        FEdited.at(subPage) = false;
+    const TWriteOutcome outcome = action == acWriteSensorSetup
+                                      ? WriteSensorSetupConfirmed(*FDevice)
+                                      : WriteSensorCoefsConfirmed(*FDevice);
     WaitWindow->hide();
     ShowSensorTable(subPage, subPage == spSensors ? SetupTable() : CoefTable());
     FOperationState = osIdle;
+    ReportWrite(subPage, outcome);
 }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class TOPVarList;
@@ -40,8 +41,13 @@ public:
 
     // The grid cases of the change tracking: the editable cells of SensorGrid go back into the
     // settings table, those of SensorGridEx into the coefficient table; the measurement grid
-    // and other controls store nothing. True when a value of a table changed.
-    bool StoreGridEdits(const QObject* grid, TSensorTable setup, TSensorTable coefs);
+    // and other controls store nothing. accept gives a cell's text as the value to keep (code
+    // page 1251), or refuses it: the cell then shows the table's value again. True when a value
+    // of a table changed.
+    using TAcceptCell =
+        std::function<bool(const std::string& name, const QString& text, std::string& value)>;
+    bool StoreGridEdits(const QObject* grid, TSensorTable setup, TSensorTable coefs,
+                        const TAcceptCell& accept);
 
 signals:
     // A key release in a grid or an edited cell: the change tracking should run for the grid.
