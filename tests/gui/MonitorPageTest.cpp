@@ -8,6 +8,7 @@
 #include "device/ZOTzot.h"
 #include "monitor/MonitorPage.h"
 #include "monitor/TrendPlot.h"
+#include "serial/RS232Channel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -366,6 +367,13 @@ TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     ASSERT_EQ(MessagesShown(), shownBefore + 4);
     EXPECT_TRUE(Boxes.Shown.back().Text.startsWith("Идёт мониторинг"));
     EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::None); // nothing was read
+    // The run holds the line: an exchange that skipped the command's check is refused too.
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "monitor");
+    TOPVarList list;
+    list.AddVar("SERIALN", "", "kept");
+    EXPECT_FALSE(Form->Driver()->ReadVars(Form->Device()->DeviceNumber(), list));
+    EXPECT_EQ(Form->Driver()->LastFault(), TLinkFault::LineNotLeased);
+    EXPECT_EQ(list.Locate(0)->Value, "kept");
     // Looking through the sub-pages reads nothing and asks nothing; the status bar says why.
     Form->MainPageControl->setCurrentIndex(mpSetup);
     Select(spNet);
@@ -377,6 +385,7 @@ TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     // The ticks are fixed while it polls.
     EXPECT_FALSE(Page().Variables->item(1)->flags() & Qt::ItemIsUserCheckable);
     StopAndWait();
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "");
     EXPECT_TRUE(Page().Variables->item(1)->flags() & Qt::ItemIsUserCheckable);
     Select(spNet);
     EXPECT_EQ(Form->GroupRead(spNet), TGroupRead::Complete);

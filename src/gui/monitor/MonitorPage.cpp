@@ -6,6 +6,7 @@
 #include "monitor/ValueNumber.h"
 #include "protocol/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
+#include "serial/RS232Channel.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ZOTMainText.h"
 
@@ -241,6 +242,8 @@ void TMonitorPage::showEvent(QShowEvent* event) {
 
 void TMonitorPage::ListVariables(bool always) {
     if (Running()) return;
+    const TLineLease lease = line_.Channel->Line.Take("monitor");
+    if (!lease) return; // a command holds the line; the list stays as it is
     const uint8_t unit = line_.Unit();
     const std::optional<std::string> serial = ReadSerialNumber(*line_.Driver, unit);
     if (!always && listed_ && (!serial || *serial == serial_)) return;
@@ -287,6 +290,13 @@ void TMonitorPage::Start() {
     job.Names = Checked();
     if (job.Names.empty()) {
         ShowMessage(this, TMsgKind::Warning, "Отметьте переменные для наблюдения.",
+                    TMsgButtons::Ok);
+        return;
+    }
+    job.Lease = line_.Channel->Line.Take("monitor");
+    if (!job.Lease) {
+        ShowMessage(this, TMsgKind::Warning,
+                    "Обмен с прибором занят командой: дождитесь её конца и запустите мониторинг.",
                     TMsgButtons::Ok);
         return;
     }

@@ -58,24 +58,29 @@ void TMonitorWorker::Start(TMonitorJob job) {
     auto shared = std::make_shared<TMonitorJob>(std::move(job));
     thread_ = QThread::create([this, shared] {
         TMonitorJob& job = *shared;
-        TQueuedLines terminal(receiver_, calls_.Line, true), dump(receiver_, calls_.Line, false);
-        TFlagCancel stop(stop_);
-        TOpenProtocolDriver driver(job.Channel, job.PacketMode);
-        driver.SetTerminalList(&terminal);
-        driver.SetDumpList(&dump);
-        driver.SetCancelButton(&stop);
-        TMonitorSampler sampler(driver, job.Unit, job.Names);
         std::string why;
-        RunMonitor(sampler, std::chrono::seconds(job.PeriodSeconds), 0, stop,
-                   [&](const TMonitorSample& sample) {
-                       if (job.Log && !job.Log->Append(sample)) {
-                           why = job.Log->Why();
-                           stop_ = true; // a log that cannot be kept ends the run
-                       }
-                       QMetaObject::invokeMethod(
-                           receiver_, [call = calls_.Sample, sample] { call(sample); },
-                           Qt::QueuedConnection);
-                   });
+        {
+            TLineLease lease = std::move(job.Lease);
+            lease.MoveToThisThread();
+            TQueuedLines terminal(receiver_, calls_.Line, true),
+                dump(receiver_, calls_.Line, false);
+            TFlagCancel stop(stop_);
+            TOpenProtocolDriver driver(job.Channel, job.PacketMode);
+            driver.SetTerminalList(&terminal);
+            driver.SetDumpList(&dump);
+            driver.SetCancelButton(&stop);
+            TMonitorSampler sampler(driver, job.Unit, job.Names);
+            RunMonitor(sampler, std::chrono::seconds(job.PeriodSeconds), 0, stop,
+                       [&](const TMonitorSample& sample) {
+                           if (job.Log && !job.Log->Append(sample)) {
+                               why = job.Log->Why();
+                               stop_ = true; // a log that cannot be kept ends the run
+                           }
+                           QMetaObject::invokeMethod(
+                               receiver_, [call = calls_.Sample, sample] { call(sample); },
+                               Qt::QueuedConnection);
+                       });
+        } // the line is free before the page hears of the end
         QMetaObject::invokeMethod(
             receiver_, [call = calls_.Finished, why] { call(why); }, Qt::QueuedConnection);
     });

@@ -1,11 +1,12 @@
 #pragma once
 // The monitor's polling on a thread of its own: its own protocol driver on the program's
-// channel, a sample every period, the log written and flushed there. What it has to show (the
+// channel under the run's lease of the line (released when the polling ends), a sample every period, the log written and flushed there. What it has to show (the
 // samples, the exchange lines, its end) is handed to the receiver's thread by queued calls;
 // the worker never touches a widget.
 
 #include "monitor/MonitorCsvLog.h"
 #include "monitor/MonitorSampler.h"
+#include "serial/LineOwner.h"
 
 #include <QObject>
 
@@ -20,6 +21,7 @@ class TRS232Channel;
 
 struct TMonitorJob {
     TRS232Channel* Channel = nullptr;
+    TLineLease Lease; // the line for the whole run, handed to the worker's thread
     uint8_t Unit = 1;
     uint8_t PacketMode = 1;
     std::vector<std::string> Names;
