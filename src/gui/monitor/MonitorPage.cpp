@@ -241,17 +241,34 @@ void TMonitorPage::showEvent(QShowEvent* event) {
 }
 
 void TMonitorPage::ListVariables(bool always) {
-    if (Running()) return;
-    const TLineLease lease = line_.Channel->Line.Take("monitor");
+    if (worker_.Running()) return;
+    TLineLease lease = line_.Channel->Line.Take("monitor");
     if (!lease) return; // a command holds the line; the list stays as it is
-    const uint8_t unit = line_.Unit();
-    const std::optional<std::string> serial = ReadSerialNumber(*line_.Driver, unit);
-    if (!always && listed_ && (!serial || *serial == serial_)) return;
-    // A unit that does not give its serial number will not give its sensor count either.
-    const std::optional<int32_t> sensors =
-        serial ? ReadSensorCount(*line_.Driver, unit) : std::nullopt;
+    const bool keepListed = !always && listed_;
+    auto keep = [keepListed, known = serial_](const std::optional<std::string>& serial) {
+        return keepListed && (!serial || *serial == known);
+    };
+    listing_ = true;
+    stateBefore_ = State->text();
+    StartButton->setEnabled(false);
+    RefreshButton->setEnabled(false);
+    State->setText("Чтение списка переменных из прибора…");
+    worker_.List(std::move(lease), line_.Channel, line_.Unit(), line_.Driver->PacketMode(),
+                 std::move(keep), [this](const TUnitListing& listing) { OnListed(listing); });
+}
+
+void TMonitorPage::OnListed(const TUnitListing& listing) {
+    worker_.Join();
+    listing_ = false;
+    StartButton->setEnabled(true);
+    RefreshButton->setEnabled(true);
+    if (!listing.SensorsAsked) {
+        State->setText(stateBefore_);
+        return;
+    }
+    const std::optional<int32_t>& sensors = listing.Sensors;
     listed_ = sensors.has_value();
-    serial_ = serial.value_or("");
+    serial_ = listing.Serial.value_or("");
     const std::vector<std::string> checked = Checked();
     Variables->clear();
     for (const std::string& name : MonitorVariableNames(sensors.value_or(0))) {
@@ -285,7 +302,7 @@ std::vector<std::string> TMonitorPage::Checked() const {
 }
 
 void TMonitorPage::Start() {
-    if (Running()) return;
+    if (worker_.Running()) return;
     TMonitorJob job;
     job.Names = Checked();
     if (job.Names.empty()) {
