@@ -154,6 +154,20 @@ TEST_F(MonitorPageTest, TheListIsReadWithoutHoldingTheWindow) {
     EXPECT_EQ(MessagesShown(), 0);
 }
 
+// A command chosen while the list is read waits for those reads instead of being refused.
+TEST_F(MonitorPageTest, ACommandWaitsForTheListsReads) {
+    StartOn({"--delay-ms", "150", "--sensors", "1"});
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    ASSERT_TRUE(Page().Listing());
+    Form->RunAction(acReadCommon);
+    EXPECT_EQ(MessagesShown(), 0);
+    EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Complete);
+    EXPECT_FALSE(Page().Listing());
+    EXPECT_EQ(Row("S001_VALUE"), 6); // the list was made from the reads waited for
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "");
+}
+
 TEST_F(MonitorPageTest, ListsTheSensorsTheUnitReports) {
     StartOn({"--sensors", "3"});
     Form->MainPageControl->setCurrentIndex(mpMonitor);

@@ -11,6 +11,7 @@
 #include "shell/ZOTMainText.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -255,6 +256,13 @@ void TMonitorPage::ListVariables(bool always) {
     State->setText("Чтение списка переменных из прибора…");
     worker_.List(std::move(lease), line_.Channel, line_.Unit(), line_.Driver->PacketMode(),
                  std::move(keep), [this](const TUnitListing& listing) { OnListed(listing); });
+}
+
+void TMonitorPage::FinishListing() {
+    if (!listing_) return;
+    worker_.Join();
+    // Their lines and their end, queued by the worker, are taken now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void TMonitorPage::OnListed(const TUnitListing& listing) {

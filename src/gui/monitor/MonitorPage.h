@@ -38,6 +38,8 @@ public:
     bool Running() const { return worker_.Running() && !listing_; }
     // The reads the list is made from are under way.
     bool Listing() const { return listing_; }
+    // Waits for those reads and makes the list from them now (a command wants the line).
+    void FinishListing();
     // Lists the variables of the unit on the line (its sensors from NUMOFSENSORS). Unless
     // always, a list made for the unit that answers (the same SERIALN), or made when no unit
     // answers, is kept; a list whose sensor count was not read is made again. The reads run on

@@ -41,6 +41,7 @@ bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
         break;
     }
     if (FChannel->Line.HeldHere()) return true; // a command run from inside another
+    if (MonitorPage) MonitorPage->FinishListing(); // a command waits for the list's reads
     lease = FChannel->Line.Take("command");
     if (lease) return true;
     // The monitor is the line's only other holder.
@@ -54,6 +55,7 @@ bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
 // Without a message box at every change of sub-page: the operator may look through the pages
 // while the monitor polls.
 bool TMainForm::SubPageReadHeldByMonitor() {
+    if (MonitorPage) MonitorPage->FinishListing();
     if (FChannel->Line.Holder().empty() || FChannel->Line.HeldHere()) return false;
     statusBar()->showMessage("Идёт мониторинг: страница не прочитана из прибора", 10000);
     return true;
