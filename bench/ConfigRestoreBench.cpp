@@ -52,6 +52,7 @@ bool Run(uint8_t packetMode, const std::filesystem::path& file) {
     bool realTime = false;
     if (!OpenPacedLine(sim, channel, realTime)) return false;
     const double intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
+    const TLineLease lease = channel.Line.Take("bench");
     TOpenProtocolDriver driver(&channel, packetMode);
     TZOT zot(&driver);
     zot.SetDeviceNumber(1);

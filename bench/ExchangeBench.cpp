@@ -64,6 +64,7 @@ bool ReadOnce(Run& run, double& intervalMs, bool& realTime) {
     TRS232Channel channel;
     if (!OpenPacedLine(sim, channel, realTime)) return false;
     intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
+    const TLineLease lease = channel.Line.Take("bench");
     TOpenProtocolDriver driver(&channel);
     TOPVarList warmUp;
     warmUp.AddVar("SERIALN", "", "");

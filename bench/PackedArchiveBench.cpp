@@ -38,6 +38,7 @@ Outcome ReadArchive(uint8_t packetMode, const std::filesystem::path& file) {
     bool realTime = false;
     if (!OpenPacedLine(sim, channel, realTime)) return o;
     const double intervalMs = channel.Properties->Timeouts.ReadIntervalTimeout;
+    const TLineLease lease = channel.Line.Take("bench");
     TOpenProtocolDriver driver(&channel, packetMode);
     TZOT zot(&driver);
     zot.SetDeviceNumber(1);

@@ -75,6 +75,7 @@ protected:
 
     std::unique_ptr<SimProcess> sim;
     TRS232Channel channel;
+    TLineLease lease = channel.Line.Take("test");
     TOpenProtocolDriver driver{&channel};
     Lines terminal;
     TZOT zot{&driver};

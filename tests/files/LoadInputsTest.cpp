@@ -247,8 +247,8 @@ const TInput Inputs[] = {
     {"empty file", [](const std::string& path, const std::string&) { WriteBytes(path, ""); }},
     {"binary data",
      [](const std::string& path, const std::string&) {
-         WriteBytes(path,
-                    std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02", 28));
+         static const char png[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02";
+         WriteBytes(path, std::string(png, sizeof png - 1));
      }},
 };
 

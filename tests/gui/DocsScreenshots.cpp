@@ -52,8 +52,10 @@ void ShootMonitor(TMainForm& form, SimLink& port, std::unique_ptr<SimProcess>& s
                   const QString& log) {
     const std::vector<std::string> simArgs{"--sensors", "4"};
     form.MainPageControl->setCurrentIndex(mpMonitor);
-    QApplication::processEvents();
     TMonitorPage& page = *form.MonitorPage;
+    QApplication::processEvents();
+    while (page.Listing())
+        QTest::qWait(10);
     Tick(page.Variables, {"FLOW", "RATE", "TEMPERATURE", "STATUS", "S001_VALUE", "S002_VALUE"});
     page.Period->setValue(2);
     page.LogFile->setText(log);

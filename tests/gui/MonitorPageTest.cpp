@@ -8,6 +8,7 @@
 #include "device/ZOTzot.h"
 #include "monitor/MonitorPage.h"
 #include "monitor/TrendPlot.h"
+#include "serial/RS232Channel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -55,13 +56,23 @@ protected:
     // Shows the page (which lists the variables) and checks these.
     void Watch(const std::vector<QString>& names, int periodSeconds = 1) {
         Form->MainPageControl->setCurrentIndex(mpMonitor);
-        QApplication::processEvents();
+        WaitListed();
         for (const QString& name : names) {
             const int row = Row(name);
             ASSERT_GE(row, 0) << name.toStdString();
             Page().Variables->item(row)->setCheckState(Qt::Checked);
         }
         Page().Period->setValue(periodSeconds);
+    }
+
+    // Waits out the reads the list is made from (they run on the worker's thread).
+    void WaitListed() {
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        while (Page().Listing() && timer.elapsed() < 60000)
+            QTest::qWait(10);
+        ASSERT_FALSE(Page().Listing());
     }
 
     // Processes events until the plot holds this many samples or the time is up.
@@ -95,7 +106,7 @@ protected:
     void ShowAgain() {
         Form->MainPageControl->setCurrentIndex(mpTerminal);
         Form->MainPageControl->setCurrentIndex(mpMonitor);
-        QApplication::processEvents();
+        WaitListed();
     }
 
     QTemporaryDir LogDir;
@@ -119,10 +130,48 @@ TEST_F(MonitorPageTest, ShownAfterTheDumpWheneverTheGeneralSubPageIs) {
     }
 }
 
+// The reads the list is made from run on the worker: with a unit that never answers the window
+// stays free, the page says what it waits for and can be left, and the line is the monitor's
+// until the reads give up.
+TEST_F(MonitorPageTest, TheListIsReadWithoutHoldingTheWindow) {
+    StartOn({"--fault", "no-reply"});
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    ASSERT_TRUE(Page().Listing());
+    EXPECT_EQ(Page().State->text(), "Чтение списка переменных из прибора…");
+    EXPECT_FALSE(Page().StartButton->isEnabled());
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "monitor");
+    Form->MainPageControl->setCurrentIndex(mpTerminal);
+    QApplication::processEvents();
+    EXPECT_EQ(Form->MainPageControl->currentIndex(), mpTerminal);
+    EXPECT_TRUE(Page().Listing()); // left while the reads go on
+    WaitListed();
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "");
+    EXPECT_TRUE(Page().StartButton->isEnabled());
+    EXPECT_TRUE(Page().State->text().contains("датчики не перечислены"))
+        << Page().State->text().toStdString();
+    EXPECT_TRUE(Form->CommTerminalLB->count() > 0); // the worker's exchanges reach the window
+    EXPECT_EQ(MessagesShown(), 0);
+}
+
+// A command chosen while the list is read waits for those reads instead of being refused.
+TEST_F(MonitorPageTest, ACommandWaitsForTheListsReads) {
+    StartOn({"--delay-ms", "150", "--sensors", "1"});
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    QApplication::processEvents();
+    ASSERT_TRUE(Page().Listing());
+    Form->RunAction(acReadCommon);
+    EXPECT_EQ(MessagesShown(), 0);
+    EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Complete);
+    EXPECT_FALSE(Page().Listing());
+    EXPECT_EQ(Row("S001_VALUE"), 6); // the list was made from the reads waited for
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "");
+}
+
 TEST_F(MonitorPageTest, ListsTheSensorsTheUnitReports) {
     StartOn({"--sensors", "3"});
     Form->MainPageControl->setCurrentIndex(mpMonitor);
-    QApplication::processEvents();
+    WaitListed();
     EXPECT_EQ(Names(), QStringList({"FLOW", "RATE", "TEMPERATURE", "HUMIDITY", "STATUS", "RESOURCE",
                                     "S001_VALUE", "S002_VALUE", "S003_VALUE"}));
     // Each beside its caption where the program has one.
@@ -301,7 +350,7 @@ TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {
     StartOn({"--baud", "9600", "--sensors", "32"});
     std::vector<QString> all;
     Form->MainPageControl->setCurrentIndex(mpMonitor);
-    QApplication::processEvents();
+    WaitListed();
     for (const QString& name : Names())
         all.push_back(name);
     Watch(all, 1);
@@ -323,7 +372,7 @@ TEST_F(MonitorPageTest, StopEndsThePollingWithinAnExchange) {
 TEST_F(MonitorPageTest, ClosingTheWindowWhileItPollsEndsThePollingFirst) {
     StartOn({"--baud", "9600", "--sensors", "32"});
     Form->MainPageControl->setCurrentIndex(mpMonitor);
-    QApplication::processEvents();
+    WaitListed();
     for (int i = 0; i < Page().Variables->count(); ++i)
         Page().Variables->item(i)->setCheckState(Qt::Checked);
     Page().Period->setValue(1);
@@ -366,6 +415,13 @@ TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     ASSERT_EQ(MessagesShown(), shownBefore + 4);
     EXPECT_TRUE(Boxes.Shown.back().Text.startsWith("Идёт мониторинг"));
     EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::None); // nothing was read
+    // The run holds the line: an exchange that skipped the command's check is refused too.
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "monitor");
+    TOPVarList list;
+    list.AddVar("SERIALN", "", "kept");
+    EXPECT_FALSE(Form->Driver()->ReadVars(Form->Device()->DeviceNumber(), list));
+    EXPECT_EQ(Form->Driver()->LastFault(), TLinkFault::LineNotLeased);
+    EXPECT_EQ(list.Locate(0)->Value, "kept");
     // Looking through the sub-pages reads nothing and asks nothing; the status bar says why.
     Form->MainPageControl->setCurrentIndex(mpSetup);
     Select(spNet);
@@ -377,6 +433,7 @@ TEST_F(MonitorPageTest, CommandsThatUseTheLineAreRefusedWhileItPolls) {
     // The ticks are fixed while it polls.
     EXPECT_FALSE(Page().Variables->item(1)->flags() & Qt::ItemIsUserCheckable);
     StopAndWait();
+    EXPECT_EQ(Form->Channel()->Line.Holder(), "");
     EXPECT_TRUE(Page().Variables->item(1)->flags() & Qt::ItemIsUserCheckable);
     Select(spNet);
     EXPECT_EQ(Form->GroupRead(spNet), TGroupRead::Complete);
@@ -416,11 +473,12 @@ TEST_F(MonitorPageTest, TheListFollowsTheUnitOnTheLine) {
             Start();
             ASSERT_EQ(MessagesShown(), 0);
             Form->MainPageControl->setCurrentIndex(mpMonitor);
-            QApplication::processEvents();
+            WaitListed();
             Page().Variables->item(0)->setCheckState(Qt::Checked);
             started = true;
         } else if (step.refresh) {
             Page().RefreshButton->click();
+            WaitListed();
         } else {
             ShowAgain();
         }

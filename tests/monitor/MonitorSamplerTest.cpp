@@ -37,6 +37,7 @@ protected:
     SimLink port;
     std::unique_ptr<SimProcess> sim;
     TRS232Channel channel;
+    TLineLease lease = channel.Line.Take("test");
     TOpenProtocolDriver driver{&channel};
 };
 

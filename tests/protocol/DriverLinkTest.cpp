@@ -40,6 +40,7 @@ protected:
 
     std::unique_ptr<SimProcess> sim;
     TRS232Channel channel;
+    TLineLease lease = channel.Line.Take("test");
     TOpenProtocolDriver driver{nullptr};
     DriverViews views;
 };
@@ -134,6 +135,39 @@ TEST_F(DriverLinkTest, UnitThatNeverAnswers) {
     // Three pauses and three reads that wait out their total time-out (266 x 1 ms + constant).
     EXPECT_GE(elapsed, std::chrono::milliseconds(3 * (10 + 266)));
     EXPECT_EQ(views.Bar.Positions, std::vector<int32_t>{0});
+}
+
+// A thread that does not hold the line is refused in the exchange itself: nothing goes out, on
+// the first attempt, whether nobody holds the line or another thread does. With the lease
+// back, the same list reads.
+TEST_F(DriverLinkTest, AnExchangeWithoutTheLeaseSendsNothing) {
+    Start({"--set", "SERIALN=12345"});
+    for (const bool otherThreadHolds : {false, true}) {
+        SCOPED_TRACE(otherThreadHolds ? "held by another thread" : "not held");
+        lease.Release();
+        TLineLease other;
+        if (otherThreadHolds) {
+            std::thread([&] { other = channel.Line.Take("monitor"); }).join();
+            ASSERT_TRUE(other.Held());
+        }
+        views.Terminal.Lines.clear();
+        views.Dump.Lines.clear();
+        TOPVarList list = List({{"SERIALN", "kept"}});
+        EXPECT_FALSE(driver.ReadVars(1, list));
+        EXPECT_EQ(driver.LastFault(), TLinkFault::LineNotLeased);
+        EXPECT_EQ(list.Locate(0)->Value, "kept");
+        EXPECT_TRUE(views.Terminal.Lines.empty());
+        EXPECT_TRUE(views.Dump.Lines.empty());
+        ProtocolPacket reply;
+        EXPECT_FALSE(driver.Exchange(ProtocolPacket{}, reply));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(sim->Log().find(" <- "), std::string::npos) << sim->Log();
+        other.Release();
+        lease = channel.Line.Take("test");
+    }
+    TOPVarList list = List({{"SERIALN", "old"}});
+    ASSERT_TRUE(driver.ReadVars(1, list)) << sim->Log();
+    EXPECT_EQ(list.Locate(0)->Value, "12345");
 }
 
 TEST_F(DriverLinkTest, ReplyThatPausesMidFrameIsReadWhole) {

@@ -292,6 +292,10 @@ bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vect
         const bool ok = Exchange(request, reply, [&](const ProtocolPacket& r) {
             return AnswersAsked(BytesToStringN(r.Payload, r.Length), list, asked);
         });
+        if (!ok && attemptFault_ == TLinkFault::LineNotLeased) {
+            lastFault_ = attemptFault_; // nothing went out; asking again would not change that
+            return false;
+        }
         AddTerminalLine("-> " + text);
         if (ok) {
             AddTerminalLine("<- " + TrimBlanks(PacketText(reply)));
@@ -345,6 +349,7 @@ void TOpenProtocolDriver::Fail(TLinkFault fault) {
 void TOpenProtocolDriver::Send(const ProtocolPacket& request) {
     badChecksum_ = false;
     if (channel_ == nullptr) Fail(TLinkFault::PortUnavailable);
+    if (!channel_->Line.HeldHere()) Fail(TLinkFault::LineNotLeased);
     // A reply that came too late for an earlier request must not be taken for this one's.
     channel_->DiscardInput();
     const std::vector<uint8_t> frame = BuildFrame(request);
@@ -358,6 +363,7 @@ void TOpenProtocolDriver::Receive(const ProtocolPacket& request, ProtocolPacket&
     badChecksum_ = false;
     bytesReceived_ = 0;
     if (channel_ == nullptr) Fail(TLinkFault::PortUnavailable);
+    if (!channel_->Line.HeldHere()) Fail(TLinkFault::LineNotLeased);
     std::vector<uint8_t> received; // every byte of the attempt, dumped as one
     size_t from = 0;               // the bytes before are replies to earlier requests
     int dropped = 0;

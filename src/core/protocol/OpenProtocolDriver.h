@@ -33,6 +33,7 @@ enum class TLinkFault : uint8_t {
     PortUnavailable, // no channel, or its port could not be opened, written or read
     Cancelled,       // the cancel control stopped it
     RequestTooLong,  // a request text longer than one frame carries
+    LineNotLeased,   // the calling thread holds no lease of the line: nothing was sent
 };
 
 // A reply pair without "="; caught by the reply parse, which skips the pair.
@@ -167,7 +168,8 @@ public:
 inline constexpr int32_t MaxListLines = 8096;
 inline constexpr int32_t Attempts = 3;
 
-// Speaks to the units on one serial channel. References to the channel, lists, progress bar
+// Speaks to the units on one serial channel, only while the calling thread holds a lease of
+// the channel's line (a transaction without it ends at once with LineNotLeased). References to the channel, lists, progress bar
 // and cancel control are not owned; any of them may be null.
 class TOpenProtocolDriver {
 public:

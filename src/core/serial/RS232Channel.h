@@ -3,6 +3,7 @@
 
 #include "serial/COMResource.h"
 #include "serial/ComResourceSetup.h"
+#include "serial/LineOwner.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     // channel, and one whose port was missing when it was opened, opens the port again with
     // the same settings at the next write (or discard before it).
     uint8_t State = kChannelNotOpen;
+    // Hands the line out: the protocol driver exchanges only under a lease of it.
+    TLineOwner Line;
 
     bool LoadSettings(const std::string& fileName);
     bool SaveSettings(const std::string& fileName);

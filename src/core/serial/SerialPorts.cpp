@@ -10,9 +10,10 @@ std::pair<std::string, long long> Split(const std::string& name) {
     size_t digits = name.size();
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
         --digits;
+    constexpr long long kMost = 1LL << 60;
     long long number = digits == name.size() ? -1 : 0;
-    for (size_t i = digits; i < name.size(); ++i)
-        number = std::min<long long>(number * 10 + (name[i] - '0'), 1LL << 60);
+    for (size_t i = digits; i < name.size(); ++i) // saturated before the product could overflow
+        number = number > (kMost - 9) / 10 ? kMost : std::min(number * 10 + (name[i] - '0'), kMost);
     return {name.substr(0, digits), number};
 }
 

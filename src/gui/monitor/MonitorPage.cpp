@@ -6,10 +6,12 @@
 #include "monitor/ValueNumber.h"
 #include "protocol/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
+#include "serial/RS232Channel.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ZOTMainText.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -240,15 +242,41 @@ void TMonitorPage::showEvent(QShowEvent* event) {
 }
 
 void TMonitorPage::ListVariables(bool always) {
-    if (Running()) return;
-    const uint8_t unit = line_.Unit();
-    const std::optional<std::string> serial = ReadSerialNumber(*line_.Driver, unit);
-    if (!always && listed_ && (!serial || *serial == serial_)) return;
-    // A unit that does not give its serial number will not give its sensor count either.
-    const std::optional<int32_t> sensors =
-        serial ? ReadSensorCount(*line_.Driver, unit) : std::nullopt;
+    if (worker_.Running()) return;
+    TLineLease lease = line_.Channel->Line.Take("monitor");
+    if (!lease) return; // a command holds the line; the list stays as it is
+    const bool keepListed = !always && listed_;
+    auto keep = [keepListed, known = serial_](const std::optional<std::string>& serial) {
+        return keepListed && (!serial || *serial == known);
+    };
+    listing_ = true;
+    stateBefore_ = State->text();
+    StartButton->setEnabled(false);
+    RefreshButton->setEnabled(false);
+    State->setText("Чтение списка переменных из прибора…");
+    worker_.List(std::move(lease), line_.Channel, line_.Unit(), line_.Driver->PacketMode(),
+                 std::move(keep), [this](const TUnitListing& listing) { OnListed(listing); });
+}
+
+void TMonitorPage::FinishListing() {
+    if (!listing_) return;
+    worker_.Join();
+    // Their lines and their end, queued by the worker, are taken now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TMonitorPage::OnListed(const TUnitListing& listing) {
+    worker_.Join();
+    listing_ = false;
+    StartButton->setEnabled(true);
+    RefreshButton->setEnabled(true);
+    if (!listing.SensorsAsked) {
+        State->setText(stateBefore_);
+        return;
+    }
+    const std::optional<int32_t>& sensors = listing.Sensors;
     listed_ = sensors.has_value();
-    serial_ = serial.value_or("");
+    serial_ = listing.Serial.value_or("");
     const std::vector<std::string> checked = Checked();
     Variables->clear();
     for (const std::string& name : MonitorVariableNames(sensors.value_or(0))) {
@@ -282,11 +310,18 @@ std::vector<std::string> TMonitorPage::Checked() const {
 }
 
 void TMonitorPage::Start() {
-    if (Running()) return;
+    if (worker_.Running()) return;
     TMonitorJob job;
     job.Names = Checked();
     if (job.Names.empty()) {
         ShowMessage(this, TMsgKind::Warning, "Отметьте переменные для наблюдения.",
+                    TMsgButtons::Ok);
+        return;
+    }
+    job.Lease = line_.Channel->Line.Take("monitor");
+    if (!job.Lease) {
+        ShowMessage(this, TMsgKind::Warning,
+                    "Обмен с прибором занят командой: дождитесь её конца и запустите мониторинг.",
                     TMsgButtons::Ok);
         return;
     }

@@ -34,10 +34,16 @@ public:
     TMonitorPage(TMonitorLine line, QWidget* parent = nullptr);
     ~TMonitorPage() override;
 
-    bool Running() const { return worker_.Running(); }
+    // Polling (not reading the list).
+    bool Running() const { return worker_.Running() && !listing_; }
+    // The reads the list is made from are under way.
+    bool Listing() const { return listing_; }
+    // Waits for those reads and makes the list from them now (a command wants the line).
+    void FinishListing();
     // Lists the variables of the unit on the line (its sensors from NUMOFSENSORS). Unless
     // always, a list made for the unit that answers (the same SERIALN), or made when no unit
-    // answers, is kept; a list whose sensor count was not read is made again.
+    // answers, is kept; a list whose sensor count was not read is made again. The reads run on
+    // the worker's thread: the window stays free and the page says they are under way.
     void ListVariables(bool always);
     // The log file as the operator named it, with ".csv" when the name has no extension.
     static QString LogFileName(const QString& typed);
@@ -64,6 +70,7 @@ protected:
 private:
     void OnSample(const TMonitorSample& sample);
     void OnFinished(const std::string& why);
+    void OnListed(const TUnitListing& listing);
     void ShowLatest(const TMonitorSample& sample);
     // The row of a variable: its name and caption, and the value when there is one.
     void ShowItem(QListWidgetItem* item, const QString& value);
@@ -74,9 +81,11 @@ private:
     TMonitorLine line_;
     TMonitorWorker worker_;
     std::vector<std::string> watched_;
-    bool listed_ = false; // the sensor count was read
-    std::string serial_;  // SERIALN of the unit the list was made for
-    QString listNote_;    // why the list lacks the sensors; empty when it has them
+    bool listing_ = false; // the worker reads the list's serial number and sensor count
+    QString stateBefore_;  // the state line before those reads
+    bool listed_ = false;  // the sensor count was read
+    std::string serial_;   // SERIALN of the unit the list was made for
+    QString listNote_;     // why the list lacks the sensors; empty when it has them
     int samples_ = 0;
     int gaps_ = 0;
 };

@@ -52,18 +52,38 @@ void TMonitorWorker::Join() {
     thread_ = nullptr;
 }
 
-void TMonitorWorker::Start(TMonitorJob job) {
+void TMonitorWorker::Launch(TLineLease lease, TRS232Channel* channel, uint8_t packetMode,
+                            std::function<std::function<void()>(TOpenProtocolDriver&)> work) {
     Join();
     stop_ = false;
+    auto held = std::make_shared<TLineLease>(std::move(lease));
+    thread_ = QThread::create([this, held, channel, packetMode, work = std::move(work)] {
+        std::function<void()> done;
+        {
+            TLineLease lease = std::move(*held);
+            lease.MoveToThisThread();
+            TQueuedLines terminal(receiver_, calls_.Line, true),
+                dump(receiver_, calls_.Line, false);
+            TFlagCancel stop(stop_);
+            TOpenProtocolDriver driver(channel, packetMode);
+            driver.SetTerminalList(&terminal);
+            driver.SetDumpList(&dump);
+            driver.SetCancelButton(&stop);
+            done = work(driver);
+        } // the line is free before the receiver hears of the end
+        QMetaObject::invokeMethod(receiver_, std::move(done), Qt::QueuedConnection);
+    });
+    thread_->start();
+}
+
+void TMonitorWorker::Start(TMonitorJob job) {
+    TLineLease lease = std::move(job.Lease);
+    TRS232Channel* channel = job.Channel;
+    const uint8_t packetMode = job.PacketMode;
     auto shared = std::make_shared<TMonitorJob>(std::move(job));
-    thread_ = QThread::create([this, shared] {
+    Launch(std::move(lease), channel, packetMode, [this, shared](TOpenProtocolDriver& driver) {
         TMonitorJob& job = *shared;
-        TQueuedLines terminal(receiver_, calls_.Line, true), dump(receiver_, calls_.Line, false);
         TFlagCancel stop(stop_);
-        TOpenProtocolDriver driver(job.Channel, job.PacketMode);
-        driver.SetTerminalList(&terminal);
-        driver.SetDumpList(&dump);
-        driver.SetCancelButton(&stop);
         TMonitorSampler sampler(driver, job.Unit, job.Names);
         std::string why;
         RunMonitor(sampler, std::chrono::seconds(job.PeriodSeconds), 0, stop,
@@ -76,8 +96,17 @@ void TMonitorWorker::Start(TMonitorJob job) {
                            receiver_, [call = calls_.Sample, sample] { call(sample); },
                            Qt::QueuedConnection);
                    });
-        QMetaObject::invokeMethod(
-            receiver_, [call = calls_.Finished, why] { call(why); }, Qt::QueuedConnection);
+        return std::function<void()>([call = calls_.Finished, why] { call(why); });
     });
-    thread_->start();
+}
+
+void TMonitorWorker::List(TLineLease lease, TRS232Channel* channel, uint8_t unit,
+                          uint8_t packetMode,
+                          std::function<bool(const std::optional<std::string>&)> keep,
+                          std::function<void(const TUnitListing&)> listed) {
+    Launch(std::move(lease), channel, packetMode,
+           [unit, keep = std::move(keep), listed = std::move(listed)](TOpenProtocolDriver& driver) {
+               const TUnitListing listing = ReadUnitListing(driver, unit, keep);
+               return std::function<void()>([listed, listing] { listed(listing); });
+           });
 }

@@ -442,7 +442,8 @@ void TMainForm::ToolButton2Click() {
 }
 
 void TMainForm::RunAction(unsigned char action) {
-    if (RefusedWhileMonitoring(action)) return;
+    TLineLease lease;
+    if (!TakeLineFor(action, lease)) return;
     try {
         switch (action) {
         case acReadCommon:

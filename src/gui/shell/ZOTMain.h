@@ -39,6 +39,7 @@ class TProgressBarView;
 class TRadioGroup;
 class TReadCancel;
 class TRS232Channel;
+class TLineLease;
 class TSensorPages;
 struct TSensorTable;
 class TZOT;
@@ -260,7 +261,10 @@ private:
     void EndMonitorPage();
     // The page is shown with "Общее"; a level that hides it also stops its polling.
     void ShowMonitorPage(bool allowed);
-    bool RefusedWhileMonitoring(unsigned char action);
+    // The line for a command, held by lease until the command ends (none for a command off
+    // the line, none again inside a command); false, with the operator told, while the
+    // monitor holds it.
+    bool TakeLineFor(unsigned char action, TLineLease& lease);
     // A sub-page chosen while the monitor polls is not read; the status bar says so (true).
     bool SubPageReadHeldByMonitor();
 

@@ -4,6 +4,7 @@
 
 #include "device/ZOTzot.h"
 #include "monitor/MonitorPage.h"
+#include "serial/RS232Channel.h"
 #include "shell/MessageBoxes.h"
 
 #include <QStatusBar>
@@ -28,29 +29,34 @@ void TMainForm::ShowMonitorPage(bool allowed) {
     if (!allowed) MonitorPage->Stop();
 }
 
-bool TMainForm::RefusedWhileMonitoring(unsigned char action) {
+bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
     switch (action) {
     case acLoadArchiveFile:
     case acSaveArchiveFile:
     case acAccessLevel:
     case acAbout:
     case acExit:
-        return false; // these do not use the line
+        return true; // these do not use the line
     default:
         break;
     }
-    if (!MonitorPage || !MonitorPage->Running()) return false;
+    if (FChannel->Line.HeldHere()) return true; // a command run from inside another
+    if (MonitorPage) MonitorPage->FinishListing(); // a command waits for the list's reads
+    lease = FChannel->Line.Take("command");
+    if (lease) return true;
+    // The monitor is the line's only other holder.
     ShowMessage(this, TMsgKind::Warning,
                 "Идёт мониторинг: обмен с прибором занят. Остановите мониторинг на странице "
                 "«Мониторинг» и повторите команду.",
                 TMsgButtons::Ok);
-    return true;
+    return false;
 }
 
 // Without a message box at every change of sub-page: the operator may look through the pages
 // while the monitor polls.
 bool TMainForm::SubPageReadHeldByMonitor() {
-    if (!MonitorPage || !MonitorPage->Running()) return false;
+    if (MonitorPage) MonitorPage->FinishListing();
+    if (FChannel->Line.Holder().empty() || FChannel->Line.HeldHere()) return false;
     statusBar()->showMessage("Идёт мониторинг: страница не прочитана из прибора", 10000);
     return true;
 }

@@ -28,6 +28,8 @@ QString FaultText(TLinkFault fault) {
         return "ответ прибора не распознан";
     case TLinkFault::RequestTooLong:
         return "запрос не помещается в кадр";
+    case TLinkFault::LineNotLeased:
+        return "обмен с прибором занят";
     case TLinkFault::None:
     case TLinkFault::NoAnswer:
         break;

@@ -117,6 +117,7 @@ TZOT& TCtlContext::Unit() {
     }
 
     channel_ = std::move(channel);
+    lease_ = channel_->Line.Take("zotctl");
     driver_ = std::make_unique<TOpenProtocolDriver>(channel_.get(), Args.Has("pack") ? 0 : 1);
     if (Args.Has("verbose")) {
         terminal_ = std::make_unique<TStderrLines>();

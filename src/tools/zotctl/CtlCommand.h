@@ -63,6 +63,7 @@ public:
 
 private:
     std::unique_ptr<TRS232Channel> channel_;
+    TLineLease lease_; // the line for the whole command; released before the channel goes
     std::unique_ptr<TOpenProtocolDriver> driver_;
     std::unique_ptr<TZOT> zot_;
     std::unique_ptr<ILineList> terminal_;
