@@ -22,10 +22,14 @@ public:
     SimLink(const SimLink&) = delete;
     SimLink& operator=(const SimLink&) = delete;
 
-    // The name now leads to this simulator's pseudo-terminal.
+    // The name now leads to this simulator's pseudo-terminal, through the simulator's own link:
+    // that link goes with the simulator, so the name then leads nowhere. Pointing at the
+    // pseudo-terminal itself would leave the name on a device number that the system hands to
+    // the next pseudo-terminal opened, another test's simulator, which a program that opens the
+    // name again (as it does after a hang-up) would then take from that test.
     void PointAt(const SimProcess& sim) {
         std::filesystem::remove(path_);
-        std::filesystem::create_symlink(std::filesystem::read_symlink(sim.PortName()), path_);
+        std::filesystem::create_symlink(sim.PortName(), path_);
     }
     std::string Path() const { return path_.string(); }
 
