@@ -213,12 +213,13 @@ void SimPort::ClosePty() {
 }
 
 void SimPort::Close() {
-    const bool pty = IsPty();
-    ClosePty();
-    if (pty) {
+    // The link goes before the line: once the pseudo-terminal is closed its number is free for
+    // the next one made, which the link must not lead to.
+    if (IsPty()) {
         char target[256];
         const ssize_t n = readlink(name_.c_str(), target, sizeof target - 1);
         if (n > 0 && std::string(target, static_cast<size_t>(n)) == lineName_)
             unlink(name_.c_str());
     }
+    ClosePty();
 }
