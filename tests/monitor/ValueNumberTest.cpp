@@ -1,6 +1,6 @@
 // The unit's value texts as numbers for the plots.
 
-#include "monitor/ValueNumber.h"
+#include "protocol/ValueNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "archive/ArchiveChartData.h"
 
-#include "monitor/ValueNumber.h"
+#include "protocol/ValueNumber.h"
 #include "protocol/OpenProtocolVarList.h"
 
 #include <cmath>

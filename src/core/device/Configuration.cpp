@@ -1,7 +1,7 @@
 #include "device/Configuration.h"
 
 #include "device/WriteRules.h"
-#include "monitor/MonitorCsvLog.h"
+#include "protocol/IsoTime.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "device/WriteRules.h"
 
 #include "archive/ArchiveChartData.h"
-#include "monitor/ValueNumber.h"
+#include "protocol/ValueNumber.h"
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 #include "protocol/OpenProtocolDriver.h"

@@ -3,14 +3,12 @@
 // so that a crash or a power cut loses at most the sample being written.
 
 #include "monitor/MonitorSampler.h"
+#include "protocol/IsoTime.h"
 
 #include <string>
 #include <vector>
 
 enum class TLogCodePage { Utf8, Cp1251 };
-
-// The sample's time as ISO 8601 local time with its offset: 2026-03-01T14:05:09+03:00.
-std::string IsoLocalTime(std::chrono::system_clock::time_point time);
 
 // The header line: TIME, then the variable names (no line end).
 std::string MonitorCsvHeader(const std::vector<std::string>& names);

@@ -3,7 +3,7 @@
 #include "device/ZOTzot.h"
 #include "monitor/MonitorUnit.h"
 #include "monitor/TrendPlot.h"
-#include "monitor/ValueNumber.h"
+#include "protocol/ValueNumber.h"
 #include "protocol/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "serial/RS232Channel.h"

@@ -1,4 +1,4 @@
-#include "monitor/ValueNumber.h"
+#include "protocol/ValueNumber.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-// The unit's value texts as numbers, for plots.
+// The unit's value texts as numbers: for plots and for comparing a written value with its echo.
 
 #include <optional>
 #include <string_view>
