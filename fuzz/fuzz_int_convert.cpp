@@ -4,7 +4,7 @@
 // after blanks, a non-digit counting as -1, modulo 256). The input's first four bytes, as a
 // number, also go through decimal and hexadecimal texts and back.
 #include "FuzzSupport.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Filters.h"
 
 #include <cctype>

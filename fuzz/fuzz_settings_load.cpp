@@ -2,7 +2,7 @@
 // that succeeds gives what a plain reading of the nine lines gives, and saving those settings
 // and loading them again gives them back.
 #include "FuzzSupport.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "serial/ComResourceSetup.h"
 #include "serial/PreDefault.h"
 

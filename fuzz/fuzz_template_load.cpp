@@ -4,7 +4,7 @@
 // read and reading it again gives it back.
 #include "FuzzSupport.h"
 #include "archive/DeviceArchiveParamSelector.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Filters.h"
 
 namespace {

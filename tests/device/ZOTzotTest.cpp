@@ -2,7 +2,7 @@
 // channel and protocol driver.
 
 #include "device/ZOTzot.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Cp1251.h"
 
 #include "ModelOnSim.h"

@@ -1,4 +1,4 @@
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "SerialTestSupport.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "serial/COMResource.h"
 #include "serial/ComResourceSetup.h"
 

@@ -1,6 +1,6 @@
 #include "serial/RS232Channel.h"
 #include "SerialTestSupport.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

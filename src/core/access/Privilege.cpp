@@ -1,6 +1,6 @@
 #include "access/Privilege.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Filters.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "archive/DeviceArchiveParamSelector.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 #include "serial/AtomicFile.h"

@@ -1,6 +1,6 @@
 #include "device/ZOTzot.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 

@@ -1,6 +1,6 @@
 #include "serial/COMResource.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "serial/ComResourceSetup.h"
 #include "serial/PreDefault.h"
 

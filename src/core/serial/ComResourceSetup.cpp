@@ -1,6 +1,6 @@
 #include "serial/ComResourceSetup.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "serial/AtomicFile.h"
 #include "serial/RegularFile.h"
 #include "serial/SettingsPlace.h"

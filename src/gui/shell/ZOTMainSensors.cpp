@@ -2,7 +2,7 @@
 
 #include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Cp1251.h"
 #include "protocol/Filters.h"
 #include "protocol/OpenProtocolVarList.h"

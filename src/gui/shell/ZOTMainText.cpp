@@ -1,6 +1,6 @@
 #include "shell/ZOTMainText.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 #include "protocol/Filters.h"
 
 namespace {

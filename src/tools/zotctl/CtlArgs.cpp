@@ -1,6 +1,6 @@
 #include "CtlArgs.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 
 #include "CtlCommand.h"
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 
 #include <algorithm>
 #include <iostream>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "protocol/Convert.h"
+#include "text/Convert.h"
 
 namespace {
 
