@@ -1,7 +1,7 @@
 #include "publish/SamplePublisher.h"
 
 #include "monitor/MonitorUnit.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 #include "protocol/IsoTime.h"
 
 #include <cstdio>

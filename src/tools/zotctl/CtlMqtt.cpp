@@ -2,7 +2,7 @@
 
 #include "publish/MqttUrl.h"
 #include "publish/SamplePublisher.h"
-#include "serial/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <cstdlib>
 #include <ostream>

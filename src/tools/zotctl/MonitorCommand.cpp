@@ -6,8 +6,8 @@
 
 #include "monitor/MonitorCsvLog.h"
 #include "monitor/MonitorRun.h"
-#include "protocol/Cp1251.h"
 #include "publish/SamplePublisher.h"
+#include "text/Cp1251.h"
 
 #include <algorithm>
 #include <atomic>
