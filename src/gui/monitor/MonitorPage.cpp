@@ -1,4 +1,5 @@
 #include "gui/monitor/MonitorPage.h"
+#include "gui/monitor/MqttPublishRow.h"
 
 #include "device/ZOTzot.h"
 #include "monitor/MonitorUnit.h"
@@ -174,6 +175,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     State->setWordWrap(true); // the counts stay in sight in the program's narrow window
     Plot = new TTrendPlot;
     Plot->setObjectName("MonitorPlot");
+    Mqtt = new TMqttPublishRow;
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Период:"));
@@ -213,6 +215,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(middle, 1);
     layout->addLayout(log);
+    layout->addWidget(Mqtt);
     layout->addLayout(bottom);
 
     connect(StartButton, &QPushButton::clicked, this, &TMonitorPage::Start);
@@ -339,6 +342,9 @@ void TMonitorPage::Start() {
             ShowMessage(this, TMsgKind::Information, LogTornRowText(*job.Log, codePage),
                         TMsgButtons::Ok);
     }
+    std::unique_ptr<TMqttLink> mqtt;
+    if (!Mqtt->MakeLink(mqtt, job.MqttPrefix)) return;
+    job.Mqtt = mqtt_ = std::move(mqtt);
     job.Channel = line_.Channel;
     job.Unit = line_.Unit();
     job.PacketMode = line_.Driver->PacketMode();
@@ -367,6 +373,7 @@ void TMonitorPage::SetRunning(bool running) {
     LogFile->setEnabled(!running);
     LogBrowse->setEnabled(!running);
     LogCodePage->setEnabled(!running);
+    Mqtt->SetRunning(running);
     RefreshButton->setEnabled(!running);
     // The list keeps showing the latest values; only its ticks are fixed while it polls.
     for (int i = 0; i < Variables->count(); ++i) {
@@ -385,6 +392,7 @@ void TMonitorPage::OnSample(const TMonitorSample& sample) {
     const double time = std::chrono::duration<double>(sample.Time.time_since_epoch()).count();
     Plot->AddPoint(time, values);
     ShowLatest(sample);
+    if (mqtt_) Mqtt->ShowState(mqtt_->State());
     const QString when =
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000)).toString("hh:mm:ss");
     State->setText(QString("%1: %2. Проб: %3, пропусков: %4")
@@ -414,6 +422,8 @@ void TMonitorPage::ShowItem(QListWidgetItem* item, const QString& value) {
 
 void TMonitorPage::OnFinished(const std::string& why) {
     worker_.Join();
+    if (mqtt_) Mqtt->ShowState(mqtt_->State(), true);
+    mqtt_.reset();
     SetRunning(false);
     ShowStopped(why.empty()
                     ? QString("Остановлен. Проб: %1, пропусков: %2").arg(samples_).arg(gaps_)

@@ -18,6 +18,7 @@ class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 class TOpenProtocolDriver;
+class TMqttPublishRow;
 class TTrendPlot;
 
 // What the page takes from the main window: the channel, the window's driver (for the sensor
@@ -63,6 +64,7 @@ public:
     QComboBox* LogCodePage;
     QLabel* State;
     TTrendPlot* Plot;
+    TMqttPublishRow* Mqtt; // "Публикация MQTT"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,4 +90,5 @@ private:
     QString listNote_;     // why the list lacks the sensors; empty when it has them
     int samples_ = 0;
     int gaps_ = 0;
+    std::shared_ptr<TMqttLink> mqtt_; // the run's broker, or null
 };
