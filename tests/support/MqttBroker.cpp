@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -55,11 +57,23 @@ std::string MqttBroker::Program() {
     return {};
 }
 
-MqttBroker::MqttBroker() {
+MqttBroker::MqttBroker(const std::string& user, const std::string& password) {
     port_ = FreePort();
-    std::ofstream(dir_ / "mosquitto.conf") << "listener " << port_ << " 127.0.0.1\n"
-                                           << "allow_anonymous true\n"
-                                           << "persistence false\n";
+    std::ofstream config(dir_ / "mosquitto.conf");
+    config << "listener " << port_ << " 127.0.0.1\n"
+           << "persistence false\n";
+    if (user.empty()) {
+        config << "allow_anonymous true\n";
+    } else {
+        const std::string passwords = dir_ / "passwords";
+        const std::string command = "mosquitto_passwd -b -c '" + passwords + "' '" + user + "' '" +
+                                    password + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("MqttBroker: mosquitto_passwd failed");
+        chmod(passwords.c_str(), 0644);
+        config << "allow_anonymous false\npassword_file " << passwords << "\n";
+    }
+    config.close();
     Start();
 }
 

@@ -22,8 +22,9 @@ public:
     // The broker program, or empty when mosquitto is not installed.
     static std::string Program();
 
-    // Starts the broker; throws std::runtime_error with its log when it does not listen.
-    MqttBroker();
+    // Starts the broker; throws std::runtime_error with its log when it does not listen. With a
+    // user, only that user with that password may connect.
+    explicit MqttBroker(const std::string& user = "", const std::string& password = "");
     ~MqttBroker();
     MqttBroker(const MqttBroker&) = delete;
     MqttBroker& operator=(const MqttBroker&) = delete;
@@ -34,7 +35,7 @@ public:
     void Start();
 
 private:
-    TempDir dir_;
+    TempDir dir_{0755}; // the broker, started by root, reads it as the user mosquitto
     int port_ = 0;
     pid_t pid_ = -1;
 };

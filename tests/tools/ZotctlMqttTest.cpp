@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <set>
@@ -166,6 +168,38 @@ TEST(ZotctlMqtt, AUnitThatComesBackIsAskedItsSerialNumberAgain) {
         }
     }
     EXPECT_TRUE(gaps);
+}
+
+// The user and password come from the environment or a file, never the command line; a
+// broker that refuses them is named on stderr, and polling goes on.
+TEST(ZotctlMqtt, TheUserAndPasswordReachTheBroker) {
+    SKIP_WITHOUT_MOSQUITTO();
+    MqttBroker broker("zot", "s3cret pass");
+    SimProcess sim({"--delay-ms", "0"});
+    TempDir dir;
+    std::ofstream(dir / "wrong") << "not it\n";
+    const Texts monitor = {"--port", sim.PortName(), "monitor", "--period", "1", "--count", "3",
+                           "--mqtt", broker.Url(), "FLOW"};
+    setenv("ZOT_MQTT_USER", "zot", 1);
+    setenv("ZOT_MQTT_PASSWORD", "s3cret pass", 1);
+    const Outcome right = RunCtl(monitor);
+    Texts withFile = monitor;
+    withFile.insert(withFile.end(), {"--mqtt-password-file", dir / "wrong"});
+    const Outcome wrong = RunCtl(withFile);
+    unsetenv("ZOT_MQTT_USER");
+    unsetenv("ZOT_MQTT_PASSWORD");
+    const Outcome none = RunCtl(monitor);
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_EQ(Lines(right.err), (Texts{"zotctl: MQTT broker 127.0.0.1:" +
+                                       std::to_string(broker.Port()) + " connected"}));
+    for (const Outcome& refused : {wrong, none}) {
+        EXPECT_EQ(refused.status, 0) << refused.err;
+        EXPECT_EQ(Lines(refused.out).size(), 4u) << refused.out;
+        EXPECT_NE(refused.err.find("not reachable (the broker refused the connection: "),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find("messages not delivered"), std::string::npos) << refused.err;
+    }
 }
 
 TEST(ZotctlMqtt, ABrokerAwayForTenSecondsLosesNothingAndPollingKeepsItsPace) {

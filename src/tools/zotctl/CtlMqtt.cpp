@@ -79,7 +79,8 @@ void TMqttReport::Changes() {
 
 void TMqttReport::Finish() {
     if (!mqtt_.Link) return;
-    const size_t unsent = mqtt_.Link->Finish(FinishWaitMs);
+    // A broker that is there gets a moment to take the rest; one that is not is not waited for.
+    const size_t unsent = mqtt_.Link->Finish(mqtt_.Link->State().Connected ? FinishWaitMs : 0);
     const TMqttState state = mqtt_.Link->State();
     if (state.Dropped > 0)
         err_ << "zotctl: MQTT: " << state.Dropped << " messages dropped, oldest first, while the "

@@ -27,7 +27,8 @@ class TMqttReport {
 public:
     TMqttReport(const TCtlMqtt& mqtt, std::ostream& err) : mqtt_(mqtt), err_(err) {}
     void Changes();
-    // Waits a little for the queue to empty and tells what was not delivered.
+    // Waits a little for the queue to empty (when the broker is connected) and tells what was
+    // dropped or not delivered.
     void Finish();
 
 private:
