@@ -6,16 +6,19 @@
 
 #include "gui/monitor/MonitorPage.h"
 #include "gui/monitor/MqttPublishRow.h"
+#include "gui/monitor/MqttSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -77,6 +80,45 @@ TEST_F(MonitorMqttTest, TheSamplesGoToTheBrokerWhileThePagePolls) {
         },
         5s))
         << Page().Mqtt->Status->text().toStdString() << " " << live.Messages().size();
+}
+
+// A user set in an earlier session: its password is asked when polling starts, once.
+TEST_F(MonitorMqttTest, ThePasswordIsAskedOnceASession) {
+    SKIP_WITHOUT_MOSQUITTO();
+    MqttBroker broker("zot", "pw of this session");
+    MqttSubscriber live(broker.Port(), "zot1c/#", "zot", "pw of this session");
+    ASSERT_TRUE(live.WaitSubscribed(1, 10s));
+    {
+        TMqttPublishRow earlier;
+        earlier.SetChoice({true, QString::fromStdString(broker.Url()), "zot1c", "zot", ""});
+    }
+    StartOn({"--delay-ms", "0"});
+    Watch("FLOW");
+    int asked = 0;
+    auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TMqttSettingsDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            ++asked;
+            EXPECT_EQ(dialog->User->text(), "zot");
+            dialog->Password->setText("pw of this session");
+            dialog->accept();
+        });
+    };
+    for (int run = 0; run < 2; ++run) {
+        answer();
+        const size_t before = live.Messages().size();
+        Page().StartButton->click();
+        ASSERT_TRUE(Page().Running());
+        // A sample's value and JSON, published with the password given.
+        ASSERT_TRUE(live.WaitUntil(
+            [&](const std::vector<MqttReceived>& m) { return m.size() >= before + 2; }, 20s));
+        Page().StopButton->click();
+        for (int i = 0; i < 300 && Page().Running(); ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(Page().Running());
+    }
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(MonitorMqttTest, AnAddressThatIsNoBrokersIsRefusedBeforePolling) {

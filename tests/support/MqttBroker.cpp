@@ -117,13 +117,16 @@ void MqttBroker::Stop() {
     pid_ = -1;
 }
 
-MqttSubscriber::MqttSubscriber(int port, const std::string& filter) : filter_(filter) {
+MqttSubscriber::MqttSubscriber(int port, const std::string& filter, const std::string& user,
+                               const std::string& password)
+    : filter_(filter) {
     mosquitto_lib_init();
     client_ = mosquitto_new(nullptr, true, this);
     mosquitto_connect_callback_set(client_, OnConnect);
     mosquitto_subscribe_callback_set(client_, OnSubscribe);
     mosquitto_message_callback_set(client_, OnMessage);
     mosquitto_reconnect_delay_set(client_, 1, 1, false);
+    if (!user.empty()) mosquitto_username_pw_set(client_, user.c_str(), password.c_str());
     if (mosquitto_connect(client_, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS ||
         mosquitto_loop_start(client_) != MOSQ_ERR_SUCCESS) {
         mosquitto_destroy(client_);

@@ -49,8 +49,10 @@ struct MqttReceived {
 
 class MqttSubscriber {
 public:
-    // Connects to the broker on port and subscribes to filter at QoS 1; throws when it cannot.
-    MqttSubscriber(int port, const std::string& filter);
+    // Connects to the broker on port (as user, when given) and subscribes to filter at QoS 1;
+    // throws when it cannot.
+    MqttSubscriber(int port, const std::string& filter, const std::string& user = "",
+                   const std::string& password = "");
     ~MqttSubscriber();
     MqttSubscriber(const MqttSubscriber&) = delete;
     MqttSubscriber& operator=(const MqttSubscriber&) = delete;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 
@@ -54,7 +55,9 @@ TMqttPublishRow::TMqttPublishRow(QWidget* parent) : QWidget(parent) {
     });
     connect(SettingsButton, &QPushButton::clicked, this, [this] {
         TMqttSettingsDialog dialog(choice_, this);
-        if (dialog.exec() == QDialog::Accepted) SetChoice(dialog.Choice());
+        if (dialog.exec() != QDialog::Accepted) return;
+        SetChoice(dialog.Choice());
+        passwordGiven_ = true;
     });
 }
 
@@ -95,6 +98,14 @@ bool TMqttPublishRow::MakeLink(std::unique_ptr<TMqttLink>& link, std::string& pr
         return refuse(QString("префикс тем «%1» не подходит: он не пустой, без «+» и «#», не "
                               "начинается с «$».")
                           .arg(choice_.Prefix));
+    if (!choice_.User.isEmpty() && !passwordGiven_) {
+        TMqttSettingsDialog dialog(choice_, this);
+        dialog.Password->setFocus();
+        if (dialog.exec() != QDialog::Accepted) return false;
+        SetChoice(dialog.Choice());
+        passwordGiven_ = true;
+        return MakeLink(link, prefix); // the address or prefix may have changed too
+    }
     TMqttOptions options;
     options.Host = url.Host;
     options.Port = url.Port;

@@ -24,8 +24,10 @@ public:
     TMqttChoice Choice() const { return choice_; }
     // Takes the choice and keeps it for the user (all but the password).
     void SetChoice(const TMqttChoice& choice);
-    // The link a run publishes on (null when publishing is off) and its topic prefix. False,
-    // after a message box that says why, when the settings cannot be used.
+    // The link a run publishes on (null when publishing is off) and its topic prefix. With a
+    // user whose password was not given this session, the settings window asks for it first.
+    // False, after a message box that says why, when the settings cannot be used, or when the
+    // operator cancelled that window.
     bool MakeLink(std::unique_ptr<TMqttLink>& link, std::string& prefix);
     // How the broker is doing while the run polls, or, once it ended, what was delivered.
     void ShowState(const TMqttState& state, bool ended = false);
@@ -40,4 +42,5 @@ private:
     void ShowChoice();
 
     TMqttChoice choice_;
+    bool passwordGiven_ = false; // this session, even an empty one
 };
