@@ -59,7 +59,8 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 file "$root/usr/share/icons/hicolor/48x48/apps/zot1c.png" | grep -q '48 x 48' ||
   fail "the 48x48 icon has another size"
 
-# The metainfo passes AppStream's validator, names the launcher in the package and this version.
+# The metainfo passes AppStream's validator, names the launcher in the package, this version and
+# screenshots that docs/ holds.
 metainfo=$root/usr/share/metainfo/zot1c.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || {
   cat "$work/appstream.log" >&2
@@ -68,6 +69,11 @@ appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || {
 launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
 [ -f "$root/usr/share/applications/$launchable" ] || fail "the metainfo launches '$launchable'"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+shots=$(sed -n 's:.*<image>.*/docs/\(.*\)</image>.*:\1:p' "$metainfo")
+[ -n "$shots" ] || fail "the metainfo shows no screenshot of docs/"
+for shot in $shots; do
+  [ -f "$root/usr/share/doc/zot1c/docs/$shot" ] || fail "the metainfo shows $shot, not in docs/"
+done
 grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
   fail "the metainfo names another licence"
 
