@@ -190,6 +190,32 @@ TEST_F(PlotWindowTest, EachPlotGoesToItsWindowAndComesBackToItsPlace) {
     EXPECT_EQ(MessagesShown(), 0);
 }
 
+// An access level that hides a page puts its plot back from its window; the other stays out.
+TEST_F(PlotWindowTest, AnAccessLevelThatHidesAPageClosesItsPlotsWindow) {
+    StartOn();
+    struct Case {
+        std::string privilege;
+        bool monitorOpen, archiveOpen;
+    };
+    const Case cases[] = {
+        {"1-1;3;4", true, false}, // no archive page
+        {"2;3;4", false, true},   // no "Общее", so no monitor page
+        {"1-1;1-2;1-3;1-4;1-5;2;3;4", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.privilege);
+        Form->ApplyPrivilege("1-1;1-2;1-3;1-4;1-5;2;3;4");
+        for (const TPlotPlace& place : Places)
+            ASSERT_TRUE(OpenWindow(place).IsOpen());
+        Form->ApplyPrivilege(c.privilege);
+        QApplication::processEvents();
+        EXPECT_EQ(Places[0].Window(*Form)->isVisible(), c.monitorOpen);
+        EXPECT_EQ(Places[0].Plot(*Form)->window() == Places[0].Window(*Form), c.monitorOpen);
+        EXPECT_EQ(Places[1].Window(*Form)->isVisible(), c.archiveOpen);
+        EXPECT_EQ(Places[1].Plot(*Form)->window() == Places[1].Window(*Form), c.archiveOpen);
+    }
+}
+
 // The monitor draws into the window while it is open, and into the page once it is back; the
 // window's plot is larger than the page's. A right click (the menu) keeps the view following.
 TEST_F(PlotWindowTest, TheMonitorGoesOnDrawingIntoItsWindow) {
