@@ -151,6 +151,7 @@ TEST_F(PlotWindowTest, EachPlotGoesToItsWindowAndComesBackToItsPlace) {
         QWidget* holder = plot->parentWidget();
         const int at = PlaceOf(plot);
         ASSERT_GE(at, 0);
+        const QRect geometry = plot->geometry();
         EXPECT_EQ(place.Detach(*Form)->text(), "В отдельном окне");
         for (int round = 0; round < 2; ++round) { // out and back twice
             place.Detach(*Form)->click();
@@ -184,6 +185,7 @@ TEST_F(PlotWindowTest, EachPlotGoesToItsWindowAndComesBackToItsPlace) {
             EXPECT_EQ(plot->parentWidget(), holder);
             EXPECT_EQ(PlaceOf(plot), at);
             EXPECT_TRUE(plot->isVisible());
+            EXPECT_EQ(plot->geometry(), geometry);
             EXPECT_EQ(page->findChild<QWidget*>("PlotStandIn"), nullptr);
         }
     }
