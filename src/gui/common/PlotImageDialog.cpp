@@ -2,6 +2,7 @@
 
 #include "gui/common/MessageBoxes.h"
 #include "gui/common/UserFile.h"
+#include "platform/AtomicFile.h"
 
 #include <qcustomplot.h>
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -63,11 +63,11 @@ bool WritePlotImage(QCustomPlot* plot, const QString& path, const QString& forma
         error = QString("Не удалось построить изображение графика для файла %1.").arg(shown);
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(picture.readAll()) != picture.size() ||
-        !out.commit()) {
+    std::string why;
+    if (!ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
+                               picture.readAll().toStdString(), &why)) {
         error = QString("Не удалось сохранить изображение в файл %1: %2")
-                    .arg(shown, out.errorString());
+                    .arg(shown, QString::fromLocal8Bit(why));
         return false;
     }
     return true;
