@@ -19,11 +19,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <qcustomplot.h>
 
 #include <functional>
@@ -216,6 +218,41 @@ TEST_F(PlotWindowTest, AnAccessLevelThatHidesAPageClosesItsPlotsWindow) {
         EXPECT_EQ(Places[1].Window(*Form)->isVisible(), c.archiveOpen);
         EXPECT_EQ(Places[1].Plot(*Form)->window() == Places[1].Window(*Form), c.archiveOpen);
     }
+}
+
+// The plot's right-click menu opens the window and, in the window, puts the plot back.
+TEST_F(PlotWindowTest, ThePlotsMenuOpensAndClosesItsWindow) {
+    StartOn();
+    const TPlotPlace& place = Places[1];
+    place.Page(*Form);
+    QCustomPlot* plot = place.Plot(*Form)->Plot();
+    // The menu's entries; the one named is chosen.
+    auto choose = [&](const QString& entry) {
+        QStringList offered;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            poll.stop();
+            for (QAction* action : menu->actions())
+                offered << action->text();
+            for (QAction* action : menu->actions())
+                if (action->text() == entry) action->trigger();
+            menu->close();
+        });
+        poll.start(10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(60, 60));
+        QApplication::sendEvent(plot, &click);
+        return offered;
+    };
+    EXPECT_EQ(choose("В отдельном окне"),
+              QStringList({"В отдельном окне", "Сохранить изображение…"}));
+    EXPECT_TRUE(place.Window(*Form)->IsOpen());
+    EXPECT_EQ(plot->window(), place.Window(*Form));
+    EXPECT_EQ(choose("Вернуть на страницу"),
+              QStringList({"Вернуть на страницу", "Сохранить изображение…"}));
+    EXPECT_FALSE(place.Window(*Form)->IsOpen());
+    EXPECT_EQ(plot->window(), Form.get());
 }
 
 // The monitor draws into the window while it is open, and into the page once it is back; the
