@@ -1,6 +1,7 @@
-// Makes the two pictures of docs/ that need a longer run than a test: the monitor after some
-// minutes on zotsim, with the simulator stopped for a while and started again, and the archive
-// chart of an archive read from zotsim. The real main window on the offscreen platform.
+// Makes the pictures of docs/ that need a longer run than a test: the monitor after some
+// minutes on zotsim, with the simulator stopped for a while and started again, its plot in a
+// window of its own, and the archive chart of an archive read from zotsim. The real main
+// window on the offscreen platform.
 // Usage: ZOTSIM=... ZOT_SCREENSHOT_DIR=... docs_screenshots [seconds of monitoring, default 180]
 
 #include "GuiTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include "gui/archive/ArchiveChart.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/monitor/MonitorPage.h"
 #include "gui/shell/ZOTMain.h"
 
@@ -67,6 +69,12 @@ void ShootMonitor(TMainForm& form, SimLink& port, std::unique_ptr<SimProcess>& s
     port.PointAt(*sim);
     Wait(seconds * 30 / 100);
     SaveScreenshot(&form, "monitor");
+    // The same plot in a window of its own, still drawing.
+    page.DetachButton->click();
+    page.PlotWindow->resize(900, 540);
+    Wait(5);
+    SaveScreenshot(page.PlotWindow, "monitor-window");
+    page.PlotWindow->close();
     std::printf("monitor: %s\n", page.State->text().toStdString().c_str());
     page.StopButton->click();
     while (page.Running())

@@ -2,6 +2,7 @@
 
 #include "device/ZOTzot.h"
 #include "monitor/MonitorUnit.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/common/TrendPlot.h"
 #include "text/ValueNumber.h"
 #include "text/Cp1251.h"
@@ -174,6 +175,9 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     State->setWordWrap(true); // the counts stay in sight in the program's narrow window
     Plot = new TTrendPlot;
     Plot->setObjectName("MonitorPlot");
+    PlotWindow = new TPlotWindow(Plot, "MonitorPlot", "Мониторинг — ЗОТ-1C", this);
+    DetachButton = new QPushButton("В отдельном окне");
+    DetachButton->setObjectName("MonitorDetach");
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Период:"));
@@ -207,6 +211,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     bottom->addWidget(StartButton);
     bottom->addWidget(StopButton);
     bottom->addWidget(State, 1);
+    bottom->addWidget(DetachButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
@@ -219,6 +224,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     connect(StopButton, &QPushButton::clicked, this, &TMonitorPage::Stop);
     connect(RefreshButton, &QPushButton::clicked, this, [this] { ListVariables(true); });
     connect(AutoscaleButton, &QPushButton::clicked, Plot, &TTrendPlot::Autoscale);
+    connect(DetachButton, &QPushButton::clicked, PlotWindow, &TPlotWindow::Open);
     connect(Normalised, &QCheckBox::toggled, Plot, &TTrendPlot::SetNormalised);
     connect(Window, &QComboBox::currentIndexChanged, this,
             [this] { Plot->SetWindow(Window->currentData().toInt()); });

@@ -3,6 +3,7 @@
 #include "gui/shell/ZOTMain.h"
 
 #include "device/ZOTzot.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/monitor/MonitorPage.h"
 #include "serial/RS232Channel.h"
 #include "gui/common/MessageBoxes.h"
@@ -22,11 +23,13 @@ void TMainForm::EndMonitorPage() {
 }
 
 // Polling on a page the operator cannot see would keep the line from every command, with no
-// way to stop it.
+// way to stop it; its plot leaves its own window with it.
 void TMainForm::ShowMonitorPage(bool allowed) {
     if (!MonitorPage) return;
     MainPageControl->setTabVisible(mpMonitor, allowed);
-    if (!allowed) MonitorPage->Stop();
+    if (allowed) return;
+    MonitorPage->Stop();
+    MonitorPage->PlotWindow->close();
 }
 
 bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
