@@ -26,7 +26,8 @@ for f in usr/bin/zot1c usr/bin/zotctl usr/bin/zotsim usr/share/applications/zot1
   usr/share/icons/hicolor/256x256/apps/zot1c.png usr/share/man/man1/zot1c.1.gz \
   usr/share/man/man1/zotctl.1.gz \
   usr/share/man/man1/zotsim.1.gz usr/share/doc/zot1c/README.md usr/share/doc/zot1c/copyright \
-  usr/share/doc/zot1c/changelog.gz; do
+  usr/share/doc/zot1c/changelog.gz usr/share/doc/zot1c/guide/index.html \
+  usr/share/doc/zot1c/guide/main-window.png; do
   grep -qxF "./$f" <<<"$contents" || fail "the package lacks /$f"
 done
 

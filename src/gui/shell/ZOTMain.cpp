@@ -12,6 +12,7 @@
 #include "platform/SettingsPlace.h"
 #include "gui/shell/DriverBindings.h"
 #include "gui/shell/LongTextTips.h"
+#include "gui/shell/OperatorGuide.h"
 #include "gui/common/MessageBoxes.h"
 #include "gui/shell/RadioGroup.h"
 #include "gui/shell/ReadCancel.h"
@@ -21,12 +22,14 @@
 #include "gui/shell/ZOTAbout.h"
 #include "gui/common/ZOTWaitWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -218,6 +221,9 @@ void TMainForm::BuildMenu() {
     PackedExchangeItem->setChecked(LoadPackedExchange());
     N2 = menuBar()->addAction("&Уровень доступа");
     N9 = menuBar()->addAction("&О программе");
+    GuideItem = new QAction("Руководство оператора", this);
+    GuideItem->setShortcut(QKeySequence::HelpContents);
+    addAction(GuideItem);
 }
 
 void TMainForm::BuildToolBar() {
@@ -333,6 +339,7 @@ void TMainForm::ConnectHandlers() {
     });
     connect(N2, &QAction::triggered, this, [this] { RunAction(acAccessLevel); });
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
+    connect(GuideItem, &QAction::triggered, this, [this] { OpenOperatorGuide(this); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
     connect(ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
     connect(LoadConfigItem, &QAction::triggered, this, &TMainForm::ToolButton1Click);

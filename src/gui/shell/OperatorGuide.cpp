@@ -1,0 +1,45 @@
+#include "gui/shell/OperatorGuide.h"
+
+#include "gui/common/MessageBoxes.h"
+#include "platform/PreDefault.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+const char* const GuideFile = "guide/index.html";
+const char* const InstalledDocs = "/usr/share/doc/zot1c/";
+
+} // namespace
+
+QStringList OperatorGuideCandidates(const QString& programDir) {
+    return {QDir::cleanPath(programDir + GuideFile),
+            QDir::cleanPath(programDir + "../share/doc/zot1c/" + GuideFile),
+            QString(InstalledDocs) + GuideFile};
+}
+
+QString FindOperatorGuide(const QString& programDir) {
+    for (const QString& path : OperatorGuideCandidates(programDir))
+        if (QFileInfo(path).isFile()) return path;
+    return {};
+}
+
+void OpenOperatorGuide(QWidget* parent) {
+    const QString guide = FindOperatorGuide(QString::fromStdString(ProgramDir()));
+    if (guide.isEmpty()) {
+        ShowMessage(parent, TMsgKind::Warning,
+                    "Руководство оператора не найдено. Оно ставится вместе с программой в папку "
+                    "/usr/share/doc/zot1c/guide/ (в Windows — в папку guide рядом с программой).",
+                    TMsgButtons::Ok);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        ShowMessage(parent, TMsgKind::Warning,
+                    QString("Не удалось открыть руководство оператора %1: в системе не настроена "
+                            "программа для просмотра HTML.")
+                        .arg(QDir::toNativeSeparators(guide)),
+                    TMsgButtons::Ok);
+}
