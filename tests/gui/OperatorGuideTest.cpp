@@ -81,7 +81,8 @@ TEST(OperatorGuideLookup, TheFirstPlaceHoldingTheGuideWins) {
         {"beside the program before the prefix's doc folder",
          {"bin/guide/index.html", "share/doc/zot1c/guide/index.html"},
          "bin/guide/index.html"},
-        {"under the prefix", {"share/doc/zot1c/guide/index.html"},
+        {"under the prefix",
+         {"share/doc/zot1c/guide/index.html"},
          "share/doc/zot1c/guide/index.html"},
         {"a folder of that name is no guide", {"bin/guide/index.html/"}, ""},
         {"nowhere", {}, ""},
@@ -96,7 +97,7 @@ TEST(OperatorGuideLookup, TheFirstPlaceHoldingTheGuideWins) {
             else
                 Touch(path);
         }
-        const QString expected = *c.Found != 0                          ? root + c.Found
+        const QString expected = *c.Found != 0                        ? root + c.Found
                                  : QFileInfo(InstalledGuide).isFile() ? InstalledGuide
                                                                       : QString();
         EXPECT_EQ(FindOperatorGuide(root + "bin/"), expected) << c.Why;

@@ -1,4 +1,5 @@
 #include "gui/shell/OperatorGuide.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "gui/common/MessageBoxes.h"
 #include "platform/PreDefault.h"
@@ -30,16 +31,11 @@ QString FindOperatorGuide(const QString& programDir) {
 void OpenOperatorGuide(QWidget* parent) {
     const QString guide = FindOperatorGuide(QString::fromStdString(ProgramDir()));
     if (guide.isEmpty()) {
-        ShowMessage(parent, TMsgKind::Warning,
-                    "Руководство оператора не найдено. Оно ставится вместе с программой в папку "
-                    "/usr/share/doc/zot1c/guide/ (в Windows — в папку guide рядом с программой).",
-                    TMsgButtons::Ok);
+        ShowMessage(parent, TMsgKind::Warning, Msg::GuideNotFound, TMsgButtons::Ok);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
         ShowMessage(parent, TMsgKind::Warning,
-                    QString("Не удалось открыть руководство оператора %1: в системе не настроена "
-                            "программа для просмотра HTML.")
-                        .arg(QDir::toNativeSeparators(guide)),
+                    QString(Msg::GuideNotOpened).arg(QDir::toNativeSeparators(guide)),
                     TMsgButtons::Ok);
 }

@@ -1,4 +1,5 @@
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "access/Passwords.h"
 #include "gui/archive/ArchiveReadCancel.h"
@@ -52,8 +53,7 @@ namespace {
 const QString Caption = "ЗОТ-1C 0.7"; // the letter after 1 is the Latin C
 const QString VersionText = "0.7";
 const std::string SettingsFile = "commport.cfg";
-const QString PortUnavailable =
-    "Выбранный последовательный порт недоступен. Попробуйте перенастроить программу.";
+const QString PortUnavailable = Msg::PortUnavailable;
 
 constexpr int ClientWidth = 519;
 constexpr int ClientHeight = 381;
@@ -375,7 +375,7 @@ void TMainForm::ClockTimerTimer() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     FOperationState = osReading;
-    if (ShowMessage(this, TMsgKind::Confirmation, "Вы действительно хотите покинуть программу?",
+    if (ShowMessage(this, TMsgKind::Confirmation, Msg::ConfirmExit,
                     TMsgButtons::YesNo) == TMsgAnswer::Yes) {
         SaveWindowSize(isMaximized() ? normalGeometry().size() : size());
         event->accept();
@@ -503,12 +503,12 @@ void TMainForm::RunAction(unsigned char action) {
         }
     } catch (const std::exception& error) {
         HideProgressWindows();
-        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : " + FromCp1251(error.what()),
+        ShowMessage(this, TMsgKind::Error, Msg::ActionFailed + FromCp1251(error.what()),
                     TMsgButtons::Yes);
         FOperationState = osIdle;
     } catch (...) {
         HideProgressWindows();
-        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : ", TMsgButtons::Yes);
+        ShowMessage(this, TMsgKind::Error, Msg::ActionFailed, TMsgButtons::Yes);
         FOperationState = osIdle;
     }
 }
@@ -574,9 +574,9 @@ void TMainForm::RunPortSettings() {
         if (!FChannel->SaveSettings(SettingsFile)) {
             const std::string path = SettingsSavePath(CurrentSettingsFolders(), SettingsFile);
             ShowMessage(this, TMsgKind::Warning,
-                        "Не удалось сохранить настройки порта в файл " +
+                        Msg::PortSettingsNotSaved +
                             QFile::decodeName(path.c_str()) +
-                            ".\nНовые настройки действуют только до закрытия программы.",
+                            Msg::PortSettingsForNow,
                         TMsgButtons::Ok);
         }
         FChannel->Close();
