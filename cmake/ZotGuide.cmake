@@ -11,7 +11,20 @@ endif()
 set(guide_source ${PROJECT_SOURCE_DIR}/docs/guide)
 file(GLOB guide_pages CONFIGURE_DEPENDS ${guide_source}/*.md)
 list(SORT guide_pages)
-file(GLOB guide_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png ${guide_source}/*.png)
+# The pictures the pages name, as ![...](place.png) relative to docs/guide/; read again when a page
+# changes.
+set(guide_pictures)
+foreach(page ${guide_pages})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  file(READ ${page} text)
+  string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\.png\\)" named "${text}")
+  foreach(picture ${named})
+    string(REGEX REPLACE "^.*\\(([^)]+)\\)$" "\\1" place "${picture}")
+    get_filename_component(place ${guide_source}/${place} ABSOLUTE)
+    list(APPEND guide_pictures ${place})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES guide_pictures)
 set(guide_html ${ZOT_GUIDE_DIR}/index.html)
 add_custom_command(OUTPUT ${guide_html}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOT_GUIDE_DIR}
