@@ -28,7 +28,8 @@ for f in usr/bin/zot1c usr/bin/zotctl usr/bin/zotsim usr/share/applications/zot1
   usr/share/man/man1/zotctl.1.gz \
   usr/share/man/man1/zotsim.1.gz usr/share/doc/zot1c/README.md usr/share/doc/zot1c/copyright \
   usr/share/doc/zot1c/changelog.gz usr/share/metainfo/zot1c.metainfo.xml \
-  usr/share/bash-completion/completions/zotctl; do
+  usr/share/bash-completion/completions/zotctl usr/share/doc/zot1c/guide/index.html \
+  usr/share/doc/zot1c/guide/main-window.png; do
   grep -qxF "./$f" <<<"$contents" || fail "the package lacks /$f"
 done
 

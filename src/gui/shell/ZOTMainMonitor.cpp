@@ -1,6 +1,7 @@
 // The page "Мониторинг" in the main window, and the commands it keeps off the line.
 
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "device/ZOTzot.h"
 #include "gui/common/PlotWindow.h"
@@ -49,8 +50,7 @@ bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
     if (lease) return true;
     // The monitor is the line's only other holder.
     ShowMessage(this, TMsgKind::Warning,
-                "Идёт мониторинг: обмен с прибором занят. Остановите мониторинг на странице "
-                "«Мониторинг» и повторите команду.",
+                Msg::MonitorHoldsLine,
                 TMsgButtons::Ok);
     return false;
 }
@@ -60,6 +60,6 @@ bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
 bool TMainForm::SubPageReadHeldByMonitor() {
     if (MonitorPage) MonitorPage->FinishListing();
     if (FChannel->Line.Holder().empty() || FChannel->Line.HeldHere()) return false;
-    statusBar()->showMessage("Идёт мониторинг: страница не прочитана из прибора", 10000);
+    statusBar()->showMessage(Msg::MonitorPageNotRead, 10000);
     return true;
 }
