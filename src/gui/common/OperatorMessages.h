@@ -118,6 +118,13 @@
     X(SamplePortGone, "порт недоступен — пропуск")                                               \
     X(MonitorStoppedCount, "Остановлен. Проб: %1, пропусков: %2")                                \
     X(MonitorLogFailed, "Остановлен: журнал не записан: ")                                       \
+    /* Plots in their own window and as pictures. */                                             \
+    X(PlotImageNoName, "Укажите имя файла изображения.")                                         \
+    X(PlotImageBadFormat, "Изображение сохраняется как PNG или PDF: имя файла должно кончаться на "\
+                          ".png или .pdf.")                                                      \
+    X(PlotImageReplace, "Файл %1 уже существует. Заменить его?")                                 \
+    X(PlotImageNotDrawn, "Не удалось построить изображение графика для файла %1.")               \
+    X(PlotImageNotSaved, "Не удалось сохранить изображение в файл %1: %2")                       \
     /* Configuration files. */                                                                  \
     X(ConfigReadCancelled, "Чтение конфигурации отменено. ")                                     \
     X(ConfigGroupUnanswered, "Прибор ответил не на все запросы группы «%1». ")                   \
