@@ -19,6 +19,7 @@ class QPushButton;
 class QSpinBox;
 class TOpenProtocolDriver;
 class TMqttPublishRow;
+class TPlotWindow;
 class TTrendPlot;
 
 // What the page takes from the main window: the channel, the window's driver (for the sensor
@@ -63,7 +64,9 @@ public:
     QPushButton* LogBrowse;
     QComboBox* LogCodePage;
     QLabel* State;
+    QPushButton* DetachButton; // "В отдельном окне"
     TTrendPlot* Plot;
+    TPlotWindow* PlotWindow;
     TMqttPublishRow* Mqtt; // "Публикация MQTT"
 
 protected:

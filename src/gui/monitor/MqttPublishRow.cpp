@@ -1,6 +1,7 @@
 #include "gui/monitor/MqttPublishRow.h"
 
 #include "gui/common/MessageBoxes.h"
+#include "gui/common/OperatorMessages.h"
 #include "publish/MqttUrl.h"
 #include "publish/SamplePublisher.h"
 
@@ -84,20 +85,16 @@ bool TMqttPublishRow::MakeLink(std::unique_ptr<TMqttLink>& link, std::string& pr
     link.reset();
     if (!choice_.On) return true;
     auto refuse = [this](const QString& why) {
-        ShowMessage(this, TMsgKind::Error, "Публикация MQTT: " + why, TMsgButtons::Ok);
+        ShowMessage(this, TMsgKind::Error, Msg::MqttRefused + why, TMsgButtons::Ok);
         return false;
     };
     TMqttUrl url;
     std::string why;
     if (!ParseMqttUrl(choice_.Url.toStdString(), url, why))
-        return refuse(QString("адрес брокера «%1» не подходит: нужен вид mqtt://сервер[:порт], "
-                              "без имени и пароля в адресе.")
-                          .arg(choice_.Url));
+        return refuse(QString(Msg::MqttBadUrl).arg(choice_.Url));
     prefix = choice_.Prefix.toStdString();
     if (!MqttPrefixProblem(prefix).empty())
-        return refuse(QString("префикс тем «%1» не подходит: он не пустой, без «+» и «#», не "
-                              "начинается с «$».")
-                          .arg(choice_.Prefix));
+        return refuse(QString(Msg::MqttBadPrefix).arg(choice_.Prefix));
     if (!choice_.User.isEmpty() && !passwordGiven_) {
         TMqttSettingsDialog dialog(choice_, this);
         dialog.Password->setFocus();
@@ -114,21 +111,21 @@ bool TMqttPublishRow::MakeLink(std::unique_ptr<TMqttLink>& link, std::string& pr
     try {
         link = MakeMqttLink(options);
     } catch (const EMqttUnavailable&) {
-        return refuse("недоступна в этой сборке программы.");
+        return refuse(Msg::MqttUnavailable);
     }
-    Status->setText("MQTT: подключение…");
+    Status->setText(Msg::MqttConnecting);
     return true;
 }
 
 void TMqttPublishRow::ShowState(const TMqttState& state, bool ended) {
-    QString text = ended             ? QString("MQTT: доставлено %1").arg(state.Delivered)
-                   : state.Connected ? "MQTT: связь есть"
-                                     : "MQTT: нет связи с брокером";
+    QString text = ended             ? QString(Msg::MqttDelivered).arg(state.Delivered)
+                   : state.Connected ? QString(Msg::MqttConnected)
+                                     : QString(Msg::MqttNoBroker);
     if (!ended && !state.Connected && !state.Problem.empty())
         text += " (" + QString::fromLocal8Bit(state.Problem.c_str()) + ")";
     if (state.Queued > 0)
-        text += QString(ended ? ", не доставлено %1" : ", в очереди %1").arg(state.Queued);
-    if (state.Dropped > 0) text += QString(", отброшено %1").arg(state.Dropped);
+        text += QString(ended ? Msg::MqttNotDelivered : Msg::MqttQueued).arg(state.Queued);
+    if (state.Dropped > 0) text += QString(Msg::MqttDropped).arg(state.Dropped);
     Status->setText(text);
     Status->setToolTip(text);
 }
