@@ -19,12 +19,16 @@ std::string NotRegularFileReason(unsigned mode) {
     return kind ? std::string("not a regular file but ") + kind : std::string();
 }
 
-// Bytes as they are, and not handed to child programs.
+// Bytes as they are, and not handed to child programs. The C runtime opens no folder: what a
+// name it cannot open is then comes from the name, so that a folder is refused as one.
 bool TRegularFileReader::OpenAndStat(const std::string& path, unsigned& mode, std::string& why) {
     fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int openError = errno;
     struct _stat64 info {};
-    if (fd_ < 0 || ::_fstat64(fd_, &info) != 0) {
-        why = std::strerror(errno);
+    const bool known = fd_ >= 0 ? ::_fstat64(fd_, &info) == 0
+                                : ::_stat64(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (!known) {
+        why = std::strerror(fd_ >= 0 ? errno : openError);
         return false;
     }
     mode = static_cast<unsigned>(info.st_mode);
