@@ -8,45 +8,17 @@
 #include "platform/CivilTime.h"
 #include "platform/RegularFile.h"
 #include "serial/ComResourceSetup.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace {
-
-class Folder {
-public:
-    Folder() {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
-        Path = std::string(base) + "zot-files-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(counter_++);
-        std::filesystem::create_directories(Path);
-    }
-    ~Folder() {
-        for (const auto& entry : std::filesystem::directory_iterator(Path))
-            SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    std::string File(const std::string& name) const { return Path + "\\" + name; }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(File(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(File(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string Path;
-
-private:
-    static inline int counter_ = 0;
-};
 
 // A reader: false with its reason for a path it refuses.
 using TRead = std::function<bool(const std::string& path, std::string& why)>;
@@ -81,7 +53,7 @@ const struct {
 };
 
 TEST(FileReadersWin32, AFolderIsRefusedInTheSameWordsByEveryReader) {
-    Folder dir;
+    ScratchFolder dir;
     std::filesystem::create_directory(dir.File("folder"));
     for (const auto& reader : Readers) {
         std::string why;
@@ -91,7 +63,7 @@ TEST(FileReadersWin32, AFolderIsRefusedInTheSameWordsByEveryReader) {
 }
 
 TEST(FileReadersWin32, BytesAreReadAsTheyAre) {
-    Folder dir;
+    ScratchFolder dir;
     const std::string bytes = std::string("a\r\nb\rc\n\x1a d", 11);
     dir.Put("f.txt", bytes);
     std::string text, why;
@@ -102,7 +74,7 @@ TEST(FileReadersWin32, BytesAreReadAsTheyAre) {
 }
 
 TEST(FileReadersWin32, ArchiveFileRoundTrip) {
-    Folder dir;
+    ScratchFolder dir;
     const std::string file = "NAME  FLOW  \r\nn1    1.5   \r\nn2    2.25  \r\n";
     dir.Put("a.daf", file);
     TDeviceArchive archive;
@@ -115,7 +87,7 @@ TEST(FileReadersWin32, ArchiveFileRoundTrip) {
 }
 
 TEST(MonitorLogWin32, AppendsThenCutsATornRowWhenOpenedAgain) {
-    Folder dir;
+    ScratchFolder dir;
     const std::string name = dir.File("log.csv");
     TMonitorSample sample;
     sample.Values = {std::string("1.5"), std::nullopt};
