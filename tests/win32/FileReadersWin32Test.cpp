@@ -1,6 +1,7 @@
 // The program's files on Windows: every reader refuses what is not a regular file in the same
 // words and reads bytes as they are (no CR LF translation), the monitor's log appends and cuts
 // a torn row, and civil time turns both ways.
+#include "ScratchFolder.h"
 #include "access/Passwords.h"
 #include "archive/DeviceArchive.h"
 #include "device/ConfigFile.h"
@@ -8,7 +9,6 @@
 #include "platform/CivilTime.h"
 #include "platform/RegularFile.h"
 #include "serial/ComResourceSetup.h"
-#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -27,26 +27,31 @@ const struct {
     const char* what;
     TRead read;
 } Readers[] = {
-    {"archive", [](const std::string& p, std::string& why) {
+    {"archive",
+     [](const std::string& p, std::string& why) {
          TDeviceArchive archive;
          return archive.LoadFromFile(p, &why);
      }},
-    {"settings", [](const std::string& p, std::string& why) {
+    {"settings",
+     [](const std::string& p, std::string& why) {
          TComPropertiesDialog dialog;
          return dialog.LoadCompleteSettingsFile(p, why);
      }},
-    {"configuration", [](const std::string& p, std::string& why) {
+    {"configuration",
+     [](const std::string& p, std::string& why) {
          TConfiguration config;
          TConfigLoadError error;
          const bool ok = LoadConfigFile(p, config, error);
          why = error.Detail;
          return ok;
      }},
-    {"passwords", [](const std::string& p, std::string& why) {
+    {"passwords",
+     [](const std::string& p, std::string& why) {
          TPasswords passwords(false);
          return passwords.LoadSourcePasswordsList(p, &why);
      }},
-    {"whole file", [](const std::string& p, std::string& why) {
+    {"whole file",
+     [](const std::string& p, std::string& why) {
          std::string text;
          return ReadWholeRegularFile(p, 1 << 20, text, why);
      }},

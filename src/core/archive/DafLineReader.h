@@ -35,4 +35,3 @@ private:
     bool eof_ = false;
     bool ended_ = true;
 };
-

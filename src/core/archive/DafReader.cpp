@@ -29,7 +29,8 @@ template <class Emit> void SplitFields(std::string_view rest, Emit emit) {
 std::string_view CaptionOf(std::string_view line) {
     line = TrimDafLeft(line);
     size_t space = line.find(' ');
-    return space == std::string_view::npos ? std::string_view() : TrimDafLeft(line.substr(space + 1));
+    return space == std::string_view::npos ? std::string_view()
+                                           : TrimDafLeft(line.substr(space + 1));
 }
 
 // Where the fields of the column line start; record lines written by SaveToFile have their
@@ -68,7 +69,6 @@ private:
     size_t length_;
     bool usable_ = false;
 };
-
 
 } // namespace
 
@@ -116,8 +116,8 @@ void ReadDafFile(const std::string& fileName, TDeviceArchive& store, int32_t& cu
         }
         const bool twoEmptyLines = emptyEnd && more && line.empty();
         starts = readColumnLine();
-        captions = ended && (twoEmptyLines ||
-                             starts.size() == static_cast<size_t>(references->Count()));
+        captions =
+            ended && (twoEmptyLines || starts.size() == static_cast<size_t>(references->Count()));
     }
     if (!captions) {
         references = std::make_unique<TOPVarList>();
@@ -170,8 +170,8 @@ void ReadDafFile(const std::string& fileName, TDeviceArchive& store, int32_t& cu
         // The file's last line, without its line end and short of fields (or, in the writer's
         // layout, shorter than the column line): the file was cut in the middle of writing it.
         // It is left out rather than shown with values cut.
-        if (!reader.Ended() && (fields.size() < columns ||
-                                (positions.Usable() && line.size() < positions.Length()))) {
+        if (!reader.Ended() &&
+            (fields.size() < columns || (positions.Usable() && line.size() < positions.Length()))) {
             cutRecord = store.Count() + 1;
             break;
         }

@@ -56,7 +56,8 @@ bool WithCaptions(const TDeviceArchive& store, const std::vector<std::string_vie
 
 // The caption section (when written) and the column line; each column as wide as its widest
 // text.
-std::string Head(const TDeviceArchive& store, bool withCaptions, const std::vector<size_t>& widths) {
+std::string Head(const TDeviceArchive& store, bool withCaptions,
+                 const std::vector<size_t>& widths) {
     std::string head;
     auto padded = [&head](std::string_view text, size_t width) {
         head.append(text);

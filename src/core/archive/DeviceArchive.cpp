@@ -79,8 +79,8 @@ void TDeviceArchive::AppendRecord(uint32_t layout, const std::vector<std::string
 }
 
 void TDeviceArchive::StartColumns(std::unique_ptr<TOPVarList> titles,
-                                 std::unique_ptr<TOPVarList> references, size_t records,
-                                 size_t bytes) {
+                                  std::unique_ptr<TOPVarList> references, size_t records,
+                                  size_t bytes) {
     Clear();
     titles_ = std::move(titles);
     references_ = std::move(references);
