@@ -99,9 +99,10 @@ bool WriteDafFile(const TDeviceArchive& store, const std::string& fileName, std:
     for (std::string_view name : names)
         widths.push_back(name.size());
     for (int32_t r = 0; r < store.Count(); ++r) {
-        const size_t fields = std::min<size_t>(columns, store.FieldCount(r));
+        const TDeviceArchive::TValues values = store.Values(r);
+        const size_t fields = std::min(columns, values.Count());
         for (size_t c = 0; c < fields; ++c)
-            widths[c] = std::max(widths[c], store.Value(r, static_cast<int32_t>(c)).size());
+            widths[c] = std::max(widths[c], values[c].size());
     }
     std::string refusal;
     const bool withCaptions = WithCaptions(store, names, refusal);
@@ -121,10 +122,11 @@ bool WriteDafFile(const TDeviceArchive& store, const std::string& fileName, std:
         }
         char* out = block.data() + used;
         std::memset(out, ' ', lineLength - DafLineEnd.size());
-        const size_t fields = std::min<size_t>(columns, store.FieldCount(r));
+        const TDeviceArchive::TValues values = store.Values(r);
+        const size_t fields = std::min(columns, values.Count());
         size_t c = 0;
         for (; c < fields; ++c) {
-            const std::string_view value = store.Value(r, static_cast<int32_t>(c));
+            const std::string_view value = values[c];
             if (!value.empty() && value.back() == ' ')
                 return refuse("the value of record " + std::to_string(r + 1) + ", column " +
                               std::to_string(c + 1) + " (" + std::string(names[c]) +

@@ -160,6 +160,11 @@ int32_t TDeviceArchive::FieldCount(int32_t record) const {
     return static_cast<int32_t>(layouts_[records_[record].layout].size());
 }
 
+std::string_view TDeviceArchive::Value(int32_t record, int32_t field) const {
+    const Record* r = Find(record, field);
+    return r ? ValueOf(*r, field) : std::string_view();
+}
+
 std::string_view TDeviceArchive::Name(int32_t record, int32_t field) const {
     const Record* r = Find(record, field);
     return r ? std::string_view(layouts_[r->layout][field]) : std::string_view();
@@ -169,11 +174,6 @@ std::string_view TDeviceArchive::Qualifier(int32_t record, int32_t field) const 
     const Record* r = Find(record, field);
     if (r == nullptr) return {};
     return Text(*r, r->oneQualifier ? 0 : field);
-}
-
-std::string_view TDeviceArchive::Value(int32_t record, int32_t field) const {
-    const Record* r = Find(record, field);
-    return r ? ValueOf(*r, field) : std::string_view();
 }
 
 const TOPVarList* TDeviceArchive::GetRecord(int32_t index) {

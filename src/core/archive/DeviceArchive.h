@@ -58,6 +58,31 @@ public:
     std::string_view Qualifier(int32_t record, int32_t field) const;
     std::string_view Value(int32_t record, int32_t field) const;
 
+    // The values of a record, one a field, read in place (the .daf writer reads every value of
+    // every record); valid until the store changes.
+    class TValues {
+    public:
+        size_t Count() const { return count_; }
+        std::string_view operator[](size_t field) const {
+            return std::string_view(text_ + ends_[field], ends_[field + 1] - ends_[field]);
+        }
+
+    private:
+        friend class TDeviceArchive;
+        const char* text_ = nullptr;
+        const uint32_t* ends_ = nullptr; // the end of the text before the first value, then each
+        size_t count_ = 0;
+    };
+    // The values of a record that exists (0 <= record < Count()).
+    TValues Values(int32_t record) const {
+        const Record& r = records_[static_cast<size_t>(record)];
+        TValues values;
+        values.text_ = texts_.data() + r.text;
+        values.ends_ = FirstValueEnd(r) - 1;
+        values.count_ = layouts_[r.layout].size();
+        return values;
+    }
+
     // Makes target (created when null) a copy of this store: records, then both lists.
     void CopyTo(std::unique_ptr<TDeviceArchive>& target) const;
     void CopyTo(TDeviceArchive& target) const;
