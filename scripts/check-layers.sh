@@ -5,7 +5,10 @@
 #      text platform serial protocol archive access device monitor publish
 #  - src/core and src/tools include no Qt and no window code (gui/);
 #  - no platform #if anywhere in src: platform code is in the *Posix.cpp / *Win32.cpp files
-#    that CMake chooses.
+#    that CMake chooses (ZOT_PLATFORM, set once in the top CMakeLists), and no folder of src
+#    chooses them itself or defines a macro in place of a platform call;
+#  - core and tools open, read and stat files and turn clock seconds into dates only in those
+#    platform files (platform/RegularFile, LogFile, AtomicFile, CivilTime and the like).
 # Prints each breach and exits with 1 when there is one.
 set -u
 src=${1:-$(dirname "$0")/../src}
@@ -30,5 +33,13 @@ if grep -rHn -E '^#include [<"](Q[A-Za-z]*|qcustomplot\.h|gui/)' "$src/core" "$s
 fi
 if grep -rHn -E '^\s*#\s*(if|elif).*(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|_MSC_VER|__MINGW)' "$src"; then
   echo "platform code belongs in the per-platform files, not in #if"; fail=1
+fi
+if grep -rHn -E 'if\((NOT )?WIN32|CMAKE_SYSTEM_NAME|target_compile_definitions\(zotcore' \
+     --include=CMakeLists.txt "$src"; then
+  echo "the platform is chosen once, in the top CMakeLists (ZOT_PLATFORM); no shim macros"; fail=1
+fi
+if grep -rHn -E '(^|[^.>:A-Za-z_])(::)?(open|read|fstat|stat|lseek|localtime_r|gmtime_r|timegm)\(|std::[io]?fstream|fopen\(' \
+     --include=*.cpp --include=*.h "$src/core" "$src/tools" | grep -v -E '(Posix|Win32)\.cpp:'; then
+  echo "file and civil-time calls belong in the per-platform files (platform/)"; fail=1
 fi
 exit $fail

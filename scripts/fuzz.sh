@@ -22,11 +22,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target "${targets[@]/#/fuzz_}" -j"$(nproc)"
 # The longest input of each target: past the bounds of what it reads, so that the branches that
 # refuse too long a line or too large a file are reached (a settings line of 4096 bytes within
-# nine lines; the 1 MiB of a password or template file). The archive reader's bound (1 GiB) is
+# nine lines; the 1 MiB of a password, template or configuration file). The archive reader's bound (1 GiB) is
 # out of a fuzzer's reach; the unit tests try it with a sparse file.
 declare -A max_len=([frame_parse]=1024 [reply_parse]=1024 [cp1251]=1024 [int_convert]=1024
   [settings_load]=40000 [daf_load]=65536 [daf_roundtrip]=8192 [template_load]=1048577
-  [password_load]=1048577 [password_plain]=1048577)
+  [config_load]=1048577 [password_load]=1048577 [password_plain]=1048577)
 for t in "${targets[@]}"; do
   work="$build/corpus/$t"
   findings="$build/findings/$t"

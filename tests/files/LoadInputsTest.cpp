@@ -6,6 +6,7 @@
 #include "access/Passwords.h"
 #include "archive/DeviceArchive.h"
 #include "archive/DeviceArchiveParamSelector.h"
+#include "device/ConfigFile.h"
 #include "serial/ComResourceSetup.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,20 @@ bool LoadTemplate(const std::string& path, std::string& text) {
     return true;
 }
 
+bool LoadConfiguration(const std::string& path, std::string& text) {
+    TConfiguration config;
+    TConfigLoadError error;
+    if (!LoadConfigFile(path, config, error)) {
+        text = error.Message();
+        return false;
+    }
+    std::vector<std::string> values;
+    for (const TConfigValue& value : config.Values)
+        values.push_back(value.Group + ":" + value.Name + "=" + value.Value);
+    text = config.Head.SerialNumber + "|" + Joined(values, ',');
+    return true;
+}
+
 // A scrambled password file of two entries, as the program writes it under this name.
 std::string PasswordFile(const std::string& folder, const std::string& name) {
     TPasswords store(true);
@@ -142,6 +157,8 @@ const std::string Archive3 = "DATETIME  x\r\nFLOW      y\r\n\r\n\r\nDATETIME  FL
 const std::string ArchiveNames = "DATETIME,FLOW|x,y|";
 const std::string Template = "2\r\n5\r\n40\r\nDATETIME\r\nFLOW\r\n";
 const std::string PlainPasswords = "1-1;2 secret\r\n0-0;5 other\r\n";
+const std::string Configuration = "[ZOT-1C]\r\nSERIALN=7\r\n\r\n[net]\r\nNETADDRESS=3\r\n"
+                                  "DURATIONTIME=30\r\n";
 
 struct TLoader {
     const char* name;
@@ -156,6 +173,7 @@ const TLoader Loaders[] = {
     {"password file", "zot.pwd", LoadPasswords},
     {"plain password lines", "plain.txt", LoadPlainPasswords},
     {"template", "choice.ash", LoadTemplate},
+    {"configuration", "unit.zcf", LoadConfiguration},
 };
 
 // What each loader gives for each input: ok and the loaded text, or the reason it fails ("" for
@@ -166,6 +184,8 @@ struct TExpected {
 };
 
 const std::string Pipe = "not a regular file but a named pipe (FIFO)";
+const std::string NotConfiguration =
+    "not a ZOT-1C configuration file (it must start with [ZOT-1C])";
 
 std::map<std::string, std::map<std::string, TExpected>> ExpectedOutcomes() {
     const std::string cr = "1-1;2 secret|0-0;5 other";
@@ -177,28 +197,32 @@ std::map<std::string, std::map<std::string, TExpected>> ExpectedOutcomes() {
           {"settings at start-up", {true, SettingsLoaded + "0"}},
           {"password file", {true, "*"}},
           {"plain password lines", {true, "1-1;2 secret|0-0;5 ot"}},
-          {"template", {true, "2,5,40|DATETIME,F"}}}},
+          {"template", {true, "2,5,40|DATETIME,F"}},
+          {"configuration", {false, "line 6: malformed line (not NAME=VALUE)"}}}},
         {"lone-CR line ends",
          {{"archive", {true, ArchiveNames + "1,1.5;2,2.25;3,3.5|cut 0"}},
           {"settings named on purpose", {true, SettingsLoaded + "25"}},
           {"settings at start-up", {true, SettingsLoaded + "25"}},
           {"password file", {true, cr}},
           {"plain password lines", {true, cr}},
-          {"template", {true, "2,5,40|DATETIME,FLOW"}}}},
+          {"template", {true, "2,5,40|DATETIME,FLOW"}},
+          {"configuration", {false, "line 1: malformed line (a section without ']')"}}}},
         {"named pipe",
          {{"archive", {false, Pipe}},
           {"settings named on purpose", {false, Pipe}},
           {"settings at start-up", {false, ""}},
           {"password file", {false, Pipe}},
           {"plain password lines", {false, Pipe}},
-          {"template", {false, ""}}}},
+          {"template", {false, ""}},
+          {"configuration", {false, "cannot read the file: " + Pipe}}}},
         {"huge file",
          {{"archive", {false, "larger than 1024 MiB, the largest archive file read"}},
           {"settings named on purpose", {false, "line 1 holds control codes (binary data)"}},
           {"settings at start-up", {false, ""}},
           {"password file", {false, "larger than 1 MiB, the largest file read"}},
           {"plain password lines", {false, "larger than 1 MiB, the largest file read"}},
-          {"template", {false, ""}}}},
+          {"template", {false, ""}},
+          {"configuration", {false, NotConfiguration}}}},
         {"empty file",
          {{"archive", {false, "not an archive file: no column line"}},
           {"settings named on purpose",
@@ -207,14 +231,16 @@ std::map<std::string, std::map<std::string, TExpected>> ExpectedOutcomes() {
            {true, "COM1|9600 baud|1 bit|None|Approximately 0.25 second|Disable|Disable|0|0"}},
           {"password file", {true, " "}},
           {"plain password lines", {true, " "}},
-          {"template", {true, "1,1,100|"}}}},
+          {"template", {true, "1,1,100|"}},
+          {"configuration", {false, NotConfiguration}}}},
         {"binary data",
          {{"archive", {false, "not an archive file: it holds NUL bytes (binary data)"}},
           {"settings named on purpose", {false, "line 2 holds control codes (binary data)"}},
           {"settings at start-up", {false, ""}},
           {"password file", {true, "*"}},
           {"plain password lines", {true, "*"}},
-          {"template", {true, "*"}}}},
+          {"template", {true, "*"}},
+          {"configuration", {false, NotConfiguration}}}},
     };
 }
 
@@ -267,7 +293,8 @@ TEST(LoadInputs, EveryLoaderOnEveryKindOfInput) {
                 {"commport.cfg", Settings9},
                 {"zot.pwd", PasswordFile(folder, "zot.pwd")},
                 {"plain.txt", PlainPasswords},
-                {"choice.ash", Template}};
+                {"choice.ash", Template},
+                {"unit.zcf", Configuration}};
             fs::remove(path);
             input.make(path, good.at(loader.file));
 

@@ -1,6 +1,6 @@
 #pragma once
 // The archive store: records read from the unit or loaded from a .daf file, with the column
-// names and captions, and the .daf writer and reader.
+// names and captions. The .daf reader and writer are DafReader and DafWriter.
 //
 // Records are kept packed (all texts in one buffer, the column names shared by every record
 // with the same names), so that 100 000 records of 40 columns take about the space of their
@@ -15,12 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Captions absent or not matching the columns when saving; caught inside SaveToFile.
-class ECommonError : public std::runtime_error {
-public:
-    ECommonError() : std::runtime_error("") {}
-};
 
 // The store's file error: a file that does not exist or cannot be read as an archive; the
 // message says why.
@@ -64,6 +58,31 @@ public:
     std::string_view Qualifier(int32_t record, int32_t field) const;
     std::string_view Value(int32_t record, int32_t field) const;
 
+    // The values of a record, one a field, read in place (the .daf writer reads every value of
+    // every record); valid until the store changes.
+    class TValues {
+    public:
+        size_t Count() const { return count_; }
+        std::string_view operator[](size_t field) const {
+            return std::string_view(text_ + ends_[field], ends_[field + 1] - ends_[field]);
+        }
+
+    private:
+        friend class TDeviceArchive;
+        const char* text_ = nullptr;
+        const uint32_t* ends_ = nullptr; // the end of the text before the first value, then each
+        size_t count_ = 0;
+    };
+    // The values of a record that exists (0 <= record < Count()).
+    TValues Values(int32_t record) const {
+        const Record& r = records_[static_cast<size_t>(record)];
+        TValues values;
+        values.text_ = texts_.data() + r.text;
+        values.ends_ = FirstValueEnd(r) - 1;
+        values.count_ = layouts_[r.layout].size();
+        return values;
+    }
+
     // Makes target (created when null) a copy of this store: records, then both lists.
     void CopyTo(std::unique_ptr<TDeviceArchive>& target) const;
     void CopyTo(TDeviceArchive& target) const;
@@ -101,6 +120,22 @@ public:
     // of the columns, record by record), or none.
     std::optional<TUnwritableText> FindUnwritableText() const;
 
+    // For a file's reader: empties the store and gives it these columns (names, and captions,
+    // an empty list when the file has none), making room for about this many records holding
+    // this many bytes of values.
+    void StartColumns(std::unique_ptr<TOPVarList> titles, std::unique_ptr<TOPVarList> references,
+                      size_t records, size_t bytes);
+    // Appends a record of the columns StartColumns gave, without qualifier: its values are the
+    // pieces of line between consecutive bounds (one bound more than columns), without their
+    // trailing spaces.
+    void AppendColumnRecord(std::string_view line, const std::vector<size_t>& bounds);
+    // The same with the values given, one a column.
+    void AppendColumnRecord(const std::vector<std::string_view>& values);
+    // The memory a record of this many columns takes besides its texts.
+    static size_t RecordOverhead(size_t columns) {
+        return sizeof(Record) + sizeof(uint32_t) * (columns + 1);
+    }
+
 private:
     struct Record {
         size_t text = 0;          // start of the record's texts in texts_
@@ -120,14 +155,9 @@ private:
         const uint32_t* end = FirstValueEnd(r) + field;
         return std::string_view(texts_).substr(r.text + end[-1], end[0] - end[-1]);
     }
-    // Appends a record of the first layout with an empty qualifier whose values are the pieces
-    // of line between consecutive bounds, without their trailing spaces.
-    void AppendPieces(std::string_view line, const std::vector<size_t>& bounds);
     uint32_t LayoutOf(const TOPVarList& list);
     void AppendRecord(uint32_t layout, const std::vector<std::string_view>& qualifiers,
                       const std::vector<std::string_view>& values);
-
-    friend class TDafReader;
 
     // Column-name sequences shared by the records (usually one).
     std::vector<std::vector<std::string>> layouts_;

@@ -3,12 +3,11 @@
 #include "device/WriteRules.h"
 #include "text/Filters.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -204,23 +203,21 @@ bool ParseConfigText(const std::string& bytes, TConfiguration& config, TConfigLo
 
 bool LoadConfigFile(const std::string& path, TConfiguration& config, TConfigLoadError& error) {
     error = {};
-    std::error_code fault;
-    const bool regular = std::filesystem::is_regular_file(path, fault);
-    const std::uintmax_t size = regular ? std::filesystem::file_size(path, fault) : 0;
-    if (!regular || fault) {
-        error = {TConfigFault::CannotRead, 0, "",
-                 fault ? fault.message() : "not a regular file or it does not exist"};
+    // Only a regular file is read (a named pipe is not waited for); one larger than a
+    // configuration can be is none.
+    TRegularFileReader file;
+    std::string why, text;
+    if (!file.Open(path, std::numeric_limits<int64_t>::max(), why)) {
+        error = {TConfigFault::CannotRead, 0, "", why};
         return false;
     }
-    if (size > kMaxFileSize) {
+    if (file.Size() > static_cast<int64_t>(kMaxFileSize)) {
         error.Fault = TConfigFault::NotConfiguration;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || (size != 0 && !(text << file.rdbuf()))) {
-        error = {TConfigFault::CannotRead, 0, "", std::strerror(errno)};
+    if (!file.ReadRest(text, kMaxFileSize, why, "configuration file")) {
+        error = {TConfigFault::CannotRead, 0, "", why};
         return false;
     }
-    return ParseConfigText(text.str(), config, error);
+    return ParseConfigText(text, config, error);
 }

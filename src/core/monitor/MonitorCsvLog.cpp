@@ -5,14 +5,9 @@
 #include "protocol/IsoTime.h"
 #include "text/Cp1251.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -60,29 +55,7 @@ bool TMonitorCsvLog::Refuse(TLogRefusal refusal, const std::string& why) {
 }
 
 bool TMonitorCsvLog::WriteAll(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Fail();
-        done += static_cast<size_t>(n);
-    }
-    if (!FlushLogFile(fd_)) return Fail();
-    return true;
-}
-
-bool TMonitorCsvLog::ReadAt(long long offset, size_t count, std::string& bytes) {
-    bytes.assign(count, '\0');
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fd_, bytes.data() + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
+    if (!file_.Append(bytes) || !file_.Flush()) return Fail();
     return true;
 }
 
@@ -90,7 +63,7 @@ bool TMonitorCsvLog::WholeLinesEnd(long long floor, long long& end) {
     std::string chunk;
     while (end > floor) {
         const long long from = std::max(end - kChunk, floor);
-        if (!ReadAt(from, static_cast<size_t>(end - from), chunk)) return false;
+        if (!file_.ReadAt(from, static_cast<size_t>(end - from), chunk)) return false;
         const size_t at = chunk.rfind('\n');
         if (at != std::string::npos) {
             end = from + static_cast<long long>(at) + 1;
@@ -103,8 +76,9 @@ bool TMonitorCsvLog::WholeLinesEnd(long long floor, long long& end) {
 
 bool TMonitorCsvLog::CutTornRow(long long size, long long keep) {
     std::string torn;
-    if (!ReadAt(keep, static_cast<size_t>(std::min<long long>(size - keep, kShownBytes)), torn) ||
-        !TruncateLogFile(fd_, keep) || !FlushLogFile(fd_))
+    if (!file_.ReadAt(keep, static_cast<size_t>(std::min<long long>(size - keep, kShownBytes)),
+                      torn) ||
+        !file_.Truncate(keep) || !file_.Flush())
         return false;
     tornRow_ = torn;
     tornBytes_ = size - keep;
@@ -120,24 +94,23 @@ bool TMonitorCsvLog::Open(const std::string& fileName, const std::vector<std::st
     foundHeader_.clear();
     tornRow_.clear();
     tornBytes_ = 0;
-    fd_ = OpenLogFile(fileName);
-    if (fd_ < 0) return Fail();
+    if (!file_.Open(fileName)) return Fail();
     const auto failed = [this] {
         Fail();
         Close();
         return false;
     };
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return failed();
-    if (!S_ISREG(info.st_mode)) return Refuse(TLogRefusal::NotAFile, "not a regular file");
+    TLogFile::TState state;
+    if (!file_.State(state)) return failed();
+    if (!state.Regular) return Refuse(TLogRefusal::NotAFile, "not a regular file");
     // Root opens any file: the mode bits say whether this one is meant to be written.
-    if ((info.st_mode & 0222) == 0)
+    if (!state.Writable)
         return Refuse(TLogRefusal::ReadOnly, "the file is read-only (no write permission)");
 
     const std::string header = MonitorCsvHeader(names) + "\n";
-    const long long size = info.st_size;
+    const long long size = state.Size;
     std::string head;
-    if (!ReadAt(0, static_cast<size_t>(std::min<long long>(size, kHeaderLimit)), head))
+    if (!file_.ReadAt(0, static_cast<size_t>(std::min<long long>(size, kHeaderLimit)), head))
         return failed();
     const size_t headerEnd = head.find('\n');
     bool writeHeader = size == 0;
@@ -175,7 +148,7 @@ bool TMonitorCsvLog::Open(const std::string& fileName, const std::vector<std::st
 }
 
 bool TMonitorCsvLog::Append(const TMonitorSample& sample) {
-    if (fd_ < 0) {
+    if (!file_.IsOpen()) {
         why_ = "the log is not open";
         return false;
     }
@@ -183,6 +156,5 @@ bool TMonitorCsvLog::Append(const TMonitorSample& sample) {
 }
 
 void TMonitorCsvLog::Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.Close();
 }

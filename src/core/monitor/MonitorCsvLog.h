@@ -3,6 +3,7 @@
 // so that a crash or a power cut loses at most the sample being written.
 
 #include "monitor/MonitorSampler.h"
+#include "platform/LogFile.h"
 #include "protocol/IsoTime.h"
 
 #include <string>
@@ -42,7 +43,7 @@ public:
     // Appends the sample's line and flushes it to the disk; false with the reason in Why().
     bool Append(const TMonitorSample& sample);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     const std::string& Why() const { return why_; }
     TLogRefusal Refusal() const { return refusal_; }
     // The first line of a file refused for its columns (at most its first 200 bytes).
@@ -56,14 +57,13 @@ private:
     bool WriteAll(const std::string& bytes);
     bool Fail();
     bool Refuse(TLogRefusal refusal, const std::string& why);
-    bool ReadAt(long long offset, size_t count, std::string& bytes);
     // Moves end (the file's size) back to just after the last line end at or after floor
     // (floor itself when there is none); false on a read error.
     bool WholeLinesEnd(long long floor, long long& end);
     // Cuts the file of size bytes to keep, remembering what went.
     bool CutTornRow(long long size, long long keep);
 
-    int fd_ = -1;
+    TLogFile file_;
     TLogCodePage codePage_ = TLogCodePage::Utf8;
     std::string why_;
     TLogRefusal refusal_ = TLogRefusal::None;

@@ -1,51 +1,34 @@
 #include "platform/RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 std::string TooLargeReason(int64_t maxSize, const std::string& what) {
     const bool mebibytes = maxSize >= (int64_t{1} << 20);
     return "larger than " + std::to_string(mebibytes ? maxSize >> 20 : maxSize >> 10) +
            (mebibytes ? " MiB" : " KiB") + ", the largest " + what + " read";
 }
 
-int OpenFileToRead(const std::string& path, int64_t maxSize, std::string& why,
-                   const std::string& what) {
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        why = std::strerror(errno);
-    else
-        why = NotRegularFileReason(static_cast<unsigned>(info.st_mode));
-    if (why.empty() && info.st_size > maxSize) why = TooLargeReason(maxSize, what);
-    if (!why.empty()) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+TRegularFileReader::~TRegularFileReader() {
+    Close();
 }
 
-bool ReadWholeRegularFile(const std::string& path, int64_t maxSize, std::string& text,
-                          std::string& why, const std::string& what) {
-    const int fd = OpenFileToRead(path, maxSize, why, what);
-    if (fd < 0) return false;
+bool TRegularFileReader::Open(const std::string& path, int64_t maxSize, std::string& why,
+                              const std::string& what) {
+    Close();
+    unsigned mode = 0;
+    if (OpenAndStat(path, mode, why)) {
+        why = NotRegularFileReason(mode);
+        if (why.empty() && size_ > maxSize) why = TooLargeReason(maxSize, what);
+        if (why.empty()) return true;
+    }
+    Close();
+    return false;
+}
+
+bool TRegularFileReader::ReadRest(std::string& text, int64_t maxSize, std::string& why,
+                                  const std::string& what) {
     text.clear();
     char buffer[1 << 16];
     for (;;) {
-        const auto n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = std::strerror(errno);
+        const int64_t n = Read(buffer, sizeof buffer, why);
         if (n <= 0) break;
         if (static_cast<int64_t>(text.size()) + n > maxSize) {
             why = TooLargeReason(maxSize, what);
@@ -53,8 +36,13 @@ bool ReadWholeRegularFile(const std::string& path, int64_t maxSize, std::string&
         }
         text.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     return why.empty();
+}
+
+bool ReadWholeRegularFile(const std::string& path, int64_t maxSize, std::string& text,
+                          std::string& why, const std::string& what) {
+    TRegularFileReader file;
+    return file.Open(path, maxSize, why, what) && file.ReadRest(text, maxSize, why, what);
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "protocol/IsoTime.h"
 
+#include "platform/CivilTime.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -19,8 +21,7 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 
 std::string IsoLocalTime(std::chrono::system_clock::time_point time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = LocalCivilTime(seconds);
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     // The offset from the local clock itself: strftime's %z is a zone name on some platforms.
@@ -31,7 +32,7 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point time) {
         local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
     const long long offset = (localSeconds - static_cast<long long>(seconds)) / 60;
     const long long minutes = offset < 0 ? -offset : offset;
-    char zone[16];
+    char zone[48];
     std::snprintf(zone, sizeof zone, "%c%02lld:%02lld", offset < 0 ? '-' : '+', minutes / 60,
                   minutes % 60);
     return std::string(text) + zone;

@@ -5,13 +5,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SettingsPlace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -43,15 +37,13 @@ bool IsBinaryByte(unsigned char c) {
 // when the file cannot be read, holds binary bytes or a line longer than kMaxLineLength.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& why) {
     lines.assign(1, std::string());
-    const int fd = OpenFileToRead(path, std::numeric_limits<int64_t>::max(), why);
-    bool ok = fd >= 0;
+    TRegularFileReader file;
+    bool ok = file.Open(path, std::numeric_limits<int64_t>::max(), why);
     size_t crs = 0; // CRs not yet known to be lone line ends or part of one before an LF
     char chunk[4096];
     while (ok && static_cast<int>(lines.size()) <= kLineCount) {
-        const auto n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        const int64_t n = file.Read(chunk, sizeof chunk, why);
         if (n <= 0) {
-            if (n < 0) why = std::strerror(errno);
             ok = n == 0;
             lines.resize(lines.size() + crs);
             break;
@@ -86,7 +78,6 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::st
             }
         }
     }
-    if (fd >= 0) close(fd);
     lines.resize(kLineCount);
     return ok;
 }

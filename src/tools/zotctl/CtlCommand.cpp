@@ -3,10 +3,10 @@
 #include "text/Cp1251.h"
 #include "platform/PreDefault.h"
 #include "platform/SettingsPlace.h"
+#include "platform/Terminal.h"
 
 #include <algorithm>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
@@ -68,7 +68,7 @@ TCtlFormat TCtlContext::Format() const {
 }
 
 IProgressBar* TCtlContext::Progress() {
-    if (!progress_ && !Args.Has("verbose") && isatty(STDERR_FILENO))
+    if (!progress_ && !Args.Has("verbose") && StandardErrorIsTerminal())
         progress_ = std::make_unique<TStderrProgress>();
     return progress_.get();
 }

@@ -2,6 +2,7 @@
 
 #include "CtlOutput.h"
 #include "CtlWriteReport.h"
+#include "platform/CivilTime.h"
 
 #include <ctime>
 
@@ -9,9 +10,7 @@ namespace {
 
 // The PC clock as the unit's DATETIME text: DD/MM/YYYY hh.mm.ss.
 std::string NowAsDateTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = LocalCivilTime(std::time(nullptr));
     char text[32];
     std::strftime(text, sizeof text, "%d/%m/%Y %H.%M.%S", &local);
     return text;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "device/ZOTzot.h"
+#include "platform/CivilTime.h"
 
 namespace {
 
@@ -40,21 +41,16 @@ std::optional<int32_t> NumberIn(const std::string& part, size_t from, size_t cou
 
 // Seconds since 1970 of a civil date and time, taken as UTC.
 long long CivilSeconds(std::tm tm) {
-    return static_cast<long long>(timegm(&tm));
+    return static_cast<long long>(UtcSeconds(tm));
 }
 
 long long LocalCivilNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return CivilSeconds(tm);
+    return CivilSeconds(LocalCivilTime(std::time(nullptr)));
 }
 
 // "dd/mm/yyyy hh.mm.ss": the unit's date and time, with no ":" that a reply could not carry.
 std::string FormatCivil(long long seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
+    const std::tm tm = UtcCivilTime(static_cast<std::time_t>(seconds));
     char text[40];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d.%02d.%02d", tm.tm_mday, tm.tm_mon + 1,
                   tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -87,9 +83,7 @@ std::optional<long long> ParseCivil(const std::string& text) {
         return std::nullopt;
     const std::tm asked = tm;
     const long long seconds = CivilSeconds(tm);
-    std::tm back{};
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    gmtime_r(&t, &back);
+    const std::tm back = UtcCivilTime(static_cast<std::time_t>(seconds));
     if (back.tm_mday != asked.tm_mday || back.tm_mon != asked.tm_mon)
         return std::nullopt; // a day the month does not have
     return seconds;
