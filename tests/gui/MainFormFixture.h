@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "SimProcess.h"
 
+#include "gui/pages/CommonPage.h"
 #include "gui/shell/ZOTMain.h"
 
 #include <QAction>

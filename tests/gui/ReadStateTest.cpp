@@ -35,10 +35,11 @@ protected:
 
     // Every panel of "Общее" that shows a value of the unit.
     QStringList CommonPanels() const {
+        const TCommonPage& page = *Form->CommonPage;
         QStringList texts;
         for (QLabel* panel :
-             {Form->NumPanel, Form->ResourcePanel, Form->StatusPanel, Form->ValuePanel1,
-              Form->ValuePanel2, Form->ValuePanel3, Form->ValuePanel4})
+             {page.NumPanel, page.ResourcePanel, page.StatusPanel, page.ValuePanel1,
+              page.ValuePanel2, page.ValuePanel3, page.ValuePanel4})
             texts << panel->text();
         return texts;
     }
@@ -96,7 +97,7 @@ TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
         ReadAgain();
         EXPECT_EQ(CommonPanels(), QStringList({c.serial, "", "", "", "", "", ""}));
         EXPECT_EQ(Mark(), c.mark);
-        EXPECT_EQ(Form->DevDate->isEnabled(), c.clock); // greyed out when not read
+        EXPECT_EQ(Form->CommonPage->DevDate->isEnabled(), c.clock); // greyed out when not read
         EXPECT_FALSE(Form->DispatchButton->isEnabled());
         EXPECT_EQ(MessagesShown(), 0);
         EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Incomplete);
@@ -140,7 +141,7 @@ TEST_F(ReadStateTest, PortMissingAtStartUpIsOpenedByTheNextRead) {
     Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "SERIALN=5151"});
     port.PointAt(*Sim);
     ReadAgain();
-    EXPECT_EQ(Form->NumPanel->text(), "5151");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "5151");
     EXPECT_EQ(Mark(), "");
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(MessagesShown(), 1);
@@ -270,10 +271,10 @@ TEST_F(ReadStateTest, UnconvertibleRateLeavesNoPortThatHangs) {
 TEST_F(ReadStateTest, HangUpIsFollowedByAReopenedPort) {
     StartOn({"--set", "SERIALN=3131", "--fault", "hangup", "--after", "9", "--count", "1"});
     ReadAgain();
-    ASSERT_EQ(Form->NumPanel->text(), "3131");
+    ASSERT_EQ(Form->CommonPage->NumPanel->text(), "3131");
     ReadAgain();
     EXPECT_NE(Sim->Log().find("hung up"), std::string::npos);
-    EXPECT_EQ(Form->NumPanel->text(), "3131");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "3131");
     EXPECT_EQ(Mark(), "");
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(MessagesShown(), 0);

@@ -8,6 +8,7 @@
 #include "device/ZOTzot.h"
 #include "serial/RS232Channel.h"
 #include "gui/shell/SensorGrid.h"
+#include "gui/pages/CommonPage.h"
 #include "gui/shell/ZOTMain.h"
 #include "gui/shell/ZOTMainSensors.h"
 
@@ -289,7 +290,7 @@ TEST_F(WriteOutcomeTest, CommonWriteSendsTheClockOnlyWhenEdited) {
     EXPECT_TRUE(Sent(sent, "DURATIONTIME=")) << sent;
     EXPECT_EQ(Form->WriteStatePanel->text(), "Записано в прибор: 1 значение");
 
-    Form->DevDate->setDate(QDate(2021, 3, 4));
+    Form->CommonPage->DevDate->setDate(QDate(2021, 3, 4));
     logged = Unit().Log().size();
     Form->DispatchButton->trigger();
     sent = Unit().Log().substr(logged);
@@ -308,23 +309,23 @@ TEST_F(WriteOutcomeTest, CommonWriteSendsTheClockOnlyWhenEdited) {
 TEST_F(WriteOutcomeTest, FailedSyncKeepsTheUnitsClock) {
     StartOn(With({"--set", "DATETIME=01/02/2020 10.11.12"}));
     Form->ToolButton8->trigger();
-    ASSERT_EQ(Form->DevDate->date(), QDate(2020, 2, 1));
+    ASSERT_EQ(Form->CommonPage->DevDate->date(), QDate(2020, 2, 1));
     SwitchTo(With({"--fault", "no-reply"}));
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_TRUE(Boxes.Shown[0].Text.contains("«Дата и Время» (DATETIME)"))
         << Boxes.Shown[0].Text.toStdString();
     EXPECT_TRUE(Boxes.Shown[0].Text.contains("нет ответа")) << Boxes.Shown[0].Text.toStdString();
-    EXPECT_EQ(Form->DevDate->date(), QDate(2020, 2, 1));
-    EXPECT_EQ(Form->DevTime->time(), QTime(10, 11, 12));
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate(2020, 2, 1));
+    EXPECT_EQ(Form->CommonPage->DevTime->time(), QTime(10, 11, 12));
     EXPECT_NE(Form->MarkedField(spCommon, "DATETIME"), nullptr);
     EXPECT_EQ(Form->Device()->CommonVarList->Locate(0)->Value, "01/02/2020 10.11.12");
 
     Boxes.Shown.clear();
     SwitchTo(Quick);
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     EXPECT_TRUE(Boxes.Shown.empty());
-    EXPECT_EQ(Form->DevDate->date(), QDate::currentDate());
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate::currentDate());
     EXPECT_EQ(Form->WriteStatePanel->text(), "Записано в прибор: 1 значение");
 }
 

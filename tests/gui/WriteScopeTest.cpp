@@ -173,7 +173,10 @@ TEST_F(WriteScopeTest, LeavingEditsNotWrittenAsks) {
          },
          true},
         {"the date changed", spCommon,
-         [](TMainForm& form) { form.DevDate->setDate(form.DevDate->date().addDays(1)); }, true},
+         [](TMainForm& form) {
+             form.CommonPage->DevDate->setDate(form.CommonPage->DevDate->date().addDays(1));
+         },
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,7 @@
 #include "gui/shell/UserSettings.h"
 #include "gui/shell/ZOTAbout.h"
 #include "gui/common/ZOTWaitWindow.h"
+#include "gui/pages/CommonPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,8 +130,7 @@ TMainForm::TMainForm(QWidget* parent)
     // 10-12. Idle, nothing to write yet, pickers at the PC clock.
     FOperationState = osIdle;
     DispatchButton->setEnabled(false);
-    DevDate->setDate(QDate::currentDate());
-    DevTime->setTime(QTime::currentTime());
+    CommonPage->SetPickers(QDate::currentDate(), QTime::currentTime());
 
     // 13-15. Password store, the starting access level and the tabs it shows.
     CreatePasswords();
@@ -253,7 +253,8 @@ void TMainForm::BuildPages() {
     Page1PageControl->setObjectName("Page1PageControl");
     Page1PageControl->setDocumentMode(true);
     Page1PageControl->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
-    Page1PageControl->addTab(BuildCommonPage(), "Общее");
+    CommonPage = new TCommonPage;
+    Page1PageControl->addTab(CommonPage, "Общее");
     Page1PageControl->addTab(new QWidget, "Датчики");
     Page1PageControl->addTab(new QWidget, "Датчики - Настройка");
     Page1PageControl->addTab(new QWidget, "Датчики - Измерение");
@@ -345,9 +346,8 @@ void TMainForm::ConnectHandlers() {
     auto changed = [this](QObject* control) {
         return [this, control] { Guarded([this, control] { AnyDataChanged(control); }); };
     };
-    connect(DevDate, &QDateEdit::dateChanged, this, changed(DevDate));
-    connect(DevTime, &QTimeEdit::timeChanged, this, changed(DevTime));
-    connect(SynchroBtn, &QPushButton::clicked, this, changed(SynchroBtn));
+    connect(CommonPage, &TCommonPage::DataChanged, this,
+            [this](QObject* control) { Guarded([this, control] { AnyDataChanged(control); }); });
     connect(NetAddressEdit, &QLineEdit::textChanged, this, changed(NetAddressEdit));
     connect(NetSpeedEdit, &QLineEdit::textChanged, this, changed(NetSpeedEdit));
     connect(DTEdit, &QLineEdit::textChanged, this, changed(DTEdit));
@@ -522,7 +522,7 @@ void TMainForm::RunGeneralRead(unsigned char action) {
     if (common) {
         FClockEdited = false;
         FUnitClock = list.Count() > 0 ? list.Locate(0)->Value : std::string(); // DATETIME
-        ShowCommonParams();
+        CommonPage->ShowCommonParams(&list, GroupRead(spCommon) != TGroupRead::None);
     } else {
         ShowNetSettings();
     }
@@ -550,7 +550,8 @@ void TMainForm::RunGeneralWrite(unsigned char action) {
     } else if (action == acWriteCommon) {
         if (clockSent && outcome.AllConfirmed())
             FUnitClock = CommonList().Locate(0)->Value; // DATETIME as the unit answered it
-        ShowCommonParams();
+        CommonPage->ShowCommonParams(FDevice->CommonVarList.get(),
+                                     GroupRead(spCommon) != TGroupRead::None);
     }
     FOperationState = osIdle;
     ReportWrite(subPage, outcome);

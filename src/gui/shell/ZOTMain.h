@@ -28,6 +28,7 @@ class QToolBar;
 class QToolButton;
 class QRadioButton;
 class TArchiveChart;
+class TCommonPage;
 class TArchiveReadCancel;
 class TDeviceArchiveViewPanel;
 class TPasswords;
@@ -121,7 +122,6 @@ public:
     void ApplyPrivilege(const std::string& privilege);
 
     // Page routines.
-    void ShowCommonParams();
     void ShowNetSettings();
 
     // Menu.
@@ -154,16 +154,7 @@ public:
     QListWidget* DebugLineTerminalLB;
 
     // Sub-page "Общее".
-    QLabel* NumPanel;
-    QLabel* ResourcePanel;
-    QLabel* StatusPanel;
-    QLabel* ValuePanel1;
-    QLabel* ValuePanel2;
-    QLabel* ValuePanel3;
-    QLabel* ValuePanel4;
-    QDateEdit* DevDate;
-    QTimeEdit* DevTime;
-    QPushButton* SynchroBtn;
+    TCommonPage* CommonPage = nullptr;
 
     // Sub-page "Настройки".
     QLineEdit* NetAddressEdit;
@@ -195,7 +186,6 @@ private:
     void BuildMenu();
     void BuildToolBar();
     void BuildPages();
-    QWidget* BuildCommonPage();
     QWidget* BuildNetPage();
     void BuildStatusBar();
     void ArrangeControls();
@@ -290,8 +280,6 @@ private:
     void RunWithCancel(const QString& message, const std::function<void()>& job);
     // After a restore: the groups it wrote hold no complete read; the one on screen is read.
     void ForgetRestoredGroups(const TWriteOutcome& outcome);
-    void ShowDeviceClock(const std::string& dateTime);
-    void SetPickers(const QDate& date, const QTime& time);
     TOPVarList& CommonList() const;
     TOPVarList& NetList() const;
     // Runs an event handler; an exception it lets through is shown with its message.
