@@ -4,6 +4,7 @@
 #include "SimProcess.h"
 
 #include "gui/pages/CommonPage.h"
+#include "gui/pages/NetPage.h"
 #include "gui/shell/ZOTMain.h"
 
 #include <QAction>

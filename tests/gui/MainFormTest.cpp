@@ -97,16 +97,16 @@ TEST_F(MainFormTest, EditsGoIntoTheModelOnlyWhenNoReadRuns) {
     Form->CommonPage->DevTime->setTime(QTime(8, 5, 0)); // empty clock text: built from both pickers
     Form->CommonPage->DevDate->setDate(QDate(2002, 12, 24));
     EXPECT_EQ(common.Locate(0)->Value, "24/12/2002 08.05.00");
-    Form->DTEdit->setText(" 15 ");
-    Form->NetAddressEdit->setText(" 7");
-    Form->EthernetMode->SetItemIndex(0);
+    Form->NetPage->DTEdit->setText(" 15 ");
+    Form->NetPage->NetAddressEdit->setText(" 7");
+    Form->NetPage->EthernetMode->SetItemIndex(0);
     EXPECT_EQ(net.Locate(3)->Value, "15");
     EXPECT_EQ(net.Locate(0)->Value, " 7");
     EXPECT_EQ(net.Locate(2)->Value, "1");
 
     // The exit question holds the state at reading.
     Boxes.WhileShown = [this] {
-        Form->NetSpeedEdit->setText("19200");
+        Form->NetPage->NetSpeedEdit->setText("19200");
         Form->CommonPage->DevDate->setDate(QDate(2010, 1, 2));
     };
     Boxes.Answers = {TMsgAnswer::No};
@@ -207,26 +207,26 @@ TEST_F(MainFormOnUnit, NetworkEditReachesTheUnitWithWrite) {
     StartOn();
     Select(spNet);
     ASSERT_TRUE(Form->DispatchButton->isEnabled());
-    EXPECT_EQ(Form->NetAddressEdit->text(), "1");
-    EXPECT_EQ(Form->EthernetMode->ItemIndex(), 1);
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
+    EXPECT_EQ(Form->NetPage->EthernetMode->ItemIndex(), 1);
     SaveScreenshot(Form.get(), "settings-page");
 
-    QTest::keyClick(Form->NetAddressEdit, Qt::Key_Backspace);
-    QTest::keyClicks(Form->NetAddressEdit, "17");
-    Form->DTEdit->setText("  30 ");
-    Form->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
+    QTest::keyClick(Form->NetPage->NetAddressEdit, Qt::Key_Backspace);
+    QTest::keyClicks(Form->NetPage->NetAddressEdit, "17");
+    Form->NetPage->DTEdit->setText("  30 ");
+    Form->NetPage->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
     Form->DispatchButton->trigger();
     EXPECT_EQ(MessagesShown(), 0);
 
     // Read back from the unit after blanking the page (the blanks are left unwritten).
-    Form->NetAddressEdit->clear();
-    Form->DTEdit->clear();
+    Form->NetPage->NetAddressEdit->clear();
+    Form->NetPage->DTEdit->clear();
     Select(spCommon);
     ASSERT_EQ(MessagesShown(), 1);
     Select(spNet);
-    EXPECT_EQ(Form->NetAddressEdit->text(), "17");
-    EXPECT_EQ(Form->DTEdit->text(), "30");
-    EXPECT_EQ(Form->EthernetMode->ItemIndex(), 0);
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "17");
+    EXPECT_EQ(Form->NetPage->DTEdit->text(), "30");
+    EXPECT_EQ(Form->NetPage->EthernetMode->ItemIndex(), 0);
 }
 
 TEST_F(MainFormOnUnit, WriteDoesNothingWhileAnotherCommandRuns) {

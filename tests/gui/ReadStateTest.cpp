@@ -110,13 +110,13 @@ TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
 TEST_F(ReadStateTest, NetworkReadWithoutTheLineEmptiesThePage) {
     StartOn({"--set", "NETADDRESS=17"});
     Select(spNet);
-    ASSERT_EQ(Form->NetAddressEdit->text(), "17");
+    ASSERT_EQ(Form->NetPage->NetAddressEdit->text(), "17");
     Sim->Stop();
     ReadAgain();
-    EXPECT_EQ(Form->NetAddressEdit->text(), "");
-    EXPECT_EQ(Form->NetSpeedEdit->text(), "");
-    EXPECT_EQ(Form->DTEdit->text(), "");
-    EXPECT_EQ(Form->EthernetMode->ItemIndex(), -1);
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "");
+    EXPECT_EQ(Form->NetPage->NetSpeedEdit->text(), "");
+    EXPECT_EQ(Form->NetPage->DTEdit->text(), "");
+    EXPECT_EQ(Form->NetPage->EthernetMode->ItemIndex(), -1);
     EXPECT_EQ(Mark(), NoPort);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     // The mark belongs to "Настройки установки": other main pages do not show it.
@@ -234,7 +234,7 @@ TEST_F(ReadStateTest, PortSettingsThatCannotBeSavedAreUsedAndTheOperatorIsTold) 
     ASSERT_EQ(lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     Select(spNet);
-    EXPECT_EQ(Form->NetAddressEdit->text(), "7"); // the port is open with the settings
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "7"); // the port is open with the settings
 }
 
 // A rate in the settings file that cannot be converted: its message, then every read ends (the
@@ -252,12 +252,12 @@ TEST_F(ReadStateTest, UnconvertibleRateLeavesNoPortThatHangs) {
         Select(spNet);
         EXPECT_LT(took.elapsed(), 20000);
         EXPECT_EQ(Mark(), NoPort);
-        EXPECT_EQ(Form->NetAddressEdit->text(), "");
+        EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "");
         EXPECT_EQ(MessagesShown(), 1);
 
         ConfirmPortSettings([](QWidget* window) { SetRate(window, "9600 baud"); });
         ReadAgain();
-        EXPECT_EQ(Form->NetAddressEdit->text(), "1");
+        EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
         EXPECT_EQ(Mark(), "");
         EXPECT_EQ(MessagesShown(), 1);
         Form.reset();

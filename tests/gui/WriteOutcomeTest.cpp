@@ -9,6 +9,7 @@
 #include "serial/RS232Channel.h"
 #include "gui/shell/SensorGrid.h"
 #include "gui/pages/CommonPage.h"
+#include "gui/pages/NetPage.h"
 #include "gui/shell/ZOTMain.h"
 #include "gui/shell/ZOTMainSensors.h"
 
@@ -101,7 +102,7 @@ struct TWriteCase {
 };
 
 QString PollPeriod(TMainForm& form) {
-    return form.DTEdit->text();
+    return form.NetPage->DTEdit->text();
 }
 QString Channel1(TMainForm& form) {
     return GridText(form.SensorPages->SensorGrid, 3, 1);
@@ -112,7 +113,7 @@ QString Coef2(TMainForm& form) {
 
 TEST_F(WriteOutcomeTest, EachWriteIsJudgedByTheUnitsAnswer) {
     const auto typePeriod = [](const char* text) {
-        return [text](TMainForm& form) { form.DTEdit->setText(text); };
+        return [text](TMainForm& form) { form.NetPage->DTEdit->setText(text); };
     };
     const TWriteCase cases[] = {
         {"confirmed",
@@ -348,13 +349,13 @@ TEST_F(WriteOutcomeTest, UnsendableTypedValueIsRefused) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Boxes.Shown.clear();
-        Form->NetAddressEdit->setText(c.typed);
+        Form->NetPage->NetAddressEdit->setText(c.typed);
         ASSERT_EQ(Boxes.Shown.size(), 1u);
         EXPECT_TRUE(Boxes.Shown[0].Text.startsWith(
             "Значение поля «MODBUS : Сетевой адрес» нельзя отправить в прибор"))
             << Boxes.Shown[0].Text.toStdString();
         EXPECT_TRUE(Boxes.Shown[0].Text.contains(c.why)) << Boxes.Shown[0].Text.toStdString();
-        EXPECT_EQ(Form->NetAddressEdit->text(), "1");
+        EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
         EXPECT_EQ(Form->Device()->NetSettingsVarList->Locate(0)->Value, "1");
         EXPECT_FALSE(Form->EditsNotWritten(spNet));
     }

@@ -21,6 +21,7 @@
 #include "gui/shell/ZOTAbout.h"
 #include "gui/common/ZOTWaitWindow.h"
 #include "gui/pages/CommonPage.h"
+#include "gui/pages/NetPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -258,7 +259,8 @@ void TMainForm::BuildPages() {
     Page1PageControl->addTab(new QWidget, "Датчики");
     Page1PageControl->addTab(new QWidget, "Датчики - Настройка");
     Page1PageControl->addTab(new QWidget, "Датчики - Измерение");
-    Page1PageControl->addTab(BuildNetPage(), "Настройки");
+    NetPage = new TNetPage;
+    Page1PageControl->addTab(NetPage, "Настройки");
 
     ArchivePage = new QWidget;
     ArchivePage->setObjectName("ArchivePage");
@@ -344,14 +346,10 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::Page1PageControlChange);
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::ShowReadState);
     auto changed = [this](QObject* control) {
-        return [this, control] { Guarded([this, control] { AnyDataChanged(control); }); };
+        Guarded([this, control] { AnyDataChanged(control); });
     };
-    connect(CommonPage, &TCommonPage::DataChanged, this,
-            [this](QObject* control) { Guarded([this, control] { AnyDataChanged(control); }); });
-    connect(NetAddressEdit, &QLineEdit::textChanged, this, changed(NetAddressEdit));
-    connect(NetSpeedEdit, &QLineEdit::textChanged, this, changed(NetSpeedEdit));
-    connect(DTEdit, &QLineEdit::textChanged, this, changed(DTEdit));
-    connect(EthernetMode, &TRadioGroup::Click, this, changed(EthernetMode));
+    connect(CommonPage, &TCommonPage::DataChanged, this, changed);
+    connect(NetPage, &TNetPage::DataChanged, this, changed);
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
@@ -524,7 +522,7 @@ void TMainForm::RunGeneralRead(unsigned char action) {
         FUnitClock = list.Count() > 0 ? list.Locate(0)->Value : std::string(); // DATETIME
         CommonPage->ShowCommonParams(&list, GroupRead(spCommon) != TGroupRead::None);
     } else {
-        ShowNetSettings();
+        NetPage->ShowNetSettings(&list);
     }
     FOperationState = osIdle;
 }
@@ -546,7 +544,7 @@ void TMainForm::RunGeneralWrite(unsigned char action) {
                                                         : WriteCommonConfirmed(*FDevice, clockSent);
     WaitWindow->hide();
     if (net) {
-        ShowNetSettings();
+        NetPage->ShowNetSettings(FDevice->NetSettingsVarList.get());
     } else if (action == acWriteCommon) {
         if (clockSent && outcome.AllConfirmed())
             FUnitClock = CommonList().Locate(0)->Value; // DATETIME as the unit answered it

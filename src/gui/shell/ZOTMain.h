@@ -34,6 +34,7 @@ class TDeviceArchiveViewPanel;
 class TPasswords;
 class TListBoxLines;
 class TMonitorPage;
+class TNetPage;
 class TOPVarList;
 class TOpenProtocolDriver;
 class TProgressBarView;
@@ -121,9 +122,6 @@ public:
     // Shows the tabs that a privilege string allows; hidden pages keep working.
     void ApplyPrivilege(const std::string& privilege);
 
-    // Page routines.
-    void ShowNetSettings();
-
     // Menu.
     QAction* LoadConfigItem;     // "&Прочитать конфигурацию"
     QAction* SaveConfigItem;     // "&Сохранить конфигурацию"
@@ -157,10 +155,7 @@ public:
     TCommonPage* CommonPage = nullptr;
 
     // Sub-page "Настройки".
-    QLineEdit* NetAddressEdit;
-    QLineEdit* NetSpeedEdit;
-    TRadioGroup* EthernetMode;
-    QLineEdit* DTEdit;
+    TNetPage* NetPage = nullptr;
 
     // Status bar and clock.
     QLabel* ClockPanel;
@@ -186,7 +181,6 @@ private:
     void BuildMenu();
     void BuildToolBar();
     void BuildPages();
-    QWidget* BuildNetPage();
     void BuildStatusBar();
     void ArrangeControls();
     void ConnectHandlers();
@@ -229,8 +223,6 @@ private:
     std::vector<QWidget*> FieldsOf(int subPage, const std::string& name) const;
     // A value typed for name may be sent: true with its code page 1251 text; otherwise the
     // operator is told, naming the field.
-    // Keeps a typed network value in the model when it can be sent.
-    void StoreNetEdit(QLineEdit* edit);
     bool AcceptTyped(const QString& caption, const std::string& name, const QString& text,
                      std::string& cp1251);
 
