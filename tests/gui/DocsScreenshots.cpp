@@ -8,6 +8,7 @@
 #include "SimProcess.h"
 
 #include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
 #include "gui/monitor/MonitorPage.h"
 #include "gui/shell/ZOTMain.h"
@@ -88,8 +89,8 @@ void ShootArchiveChart(TMainForm& form) {
         ArchiveParamSelector->OkBtn->click();
     });
     form.ToolButton8->trigger();
-    form.ArchiveChartButton->setChecked(true);
-    Tick(form.FArchiveChart->Columns, {"FLOW", "S001_VALUE", "S002_VALUE"});
+    form.ArchivePage->ArchiveChartButton->setChecked(true);
+    Tick(form.ArchivePage->FArchiveChart->Columns, {"FLOW", "S001_VALUE", "S002_VALUE"});
     SaveScreenshot(&form, "archive-chart");
     std::printf("archive chart: %s\n", answer.Answered() ? "drawn" : "no archive read");
 }

@@ -1,6 +1,7 @@
 #include "gui/shell/ZOTMain.h"
 
 #include "access/Passwords.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/ArchiveReadCancel.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
 #include "device/ConfirmedWrite.h"
@@ -42,7 +43,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 TMainForm* MainForm = nullptr;
 
@@ -96,8 +96,6 @@ TMainForm::TMainForm(QWidget* parent)
     BuildStatusBar();
     for (QTabBar* tabs : findChildren<QTabBar*>())
         tabs->setFont(dialogFont);
-    // 2. Archive view on the page "Архив данных".
-    CreateArchiveView();
     // 3. Layout of the pages.
     ArrangeControls();
 
@@ -262,9 +260,7 @@ void TMainForm::BuildPages() {
     NetPage = new TNetPage;
     Page1PageControl->addTab(NetPage, "Настройки");
 
-    ArchivePage = new QWidget;
-    ArchivePage->setObjectName("ArchivePage");
-    new QVBoxLayout(ArchivePage);
+    ArchivePage = new TArchivePage;
 
     CommTerminalLB = new QListWidget;
     CommTerminalLB->setObjectName("CommTerminalLB");

@@ -27,7 +27,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QRadioButton;
-class TArchiveChart;
+class TArchivePage;
 class TCommonPage;
 class TArchiveReadCancel;
 class TDeviceArchiveViewPanel;
@@ -143,11 +143,7 @@ public:
     QTabWidget* MainPageControl;
     QTabWidget* Page1PageControl; // its change reads the new sub-page: block its signals
                                   // (QSignalBlocker) to change tabs without a read
-    QWidget* ArchivePage;         // main page "Архив данных": the archive view goes here
-    TDeviceArchiveViewPanel* FArchiveView = nullptr;
-    TArchiveChart* FArchiveChart = nullptr; // the same archive as a chart
-    QRadioButton* ArchiveTableButton;       // "Таблица"
-    QRadioButton* ArchiveChartButton;       // "График"
+    TArchivePage* ArchivePage;    // main page "Архив данных"
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
@@ -257,7 +253,6 @@ private:
     void CreatePasswords();
     void RunAccessLevel();
     // The archive page and its commands (ZOTMainArchive.cpp).
-    void CreateArchiveView();
     void CreateArchiveParamSelector();
     void RunReadArchive();
     void RunLoadArchiveFile();
