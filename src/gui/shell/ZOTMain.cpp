@@ -14,7 +14,6 @@
 #include "gui/shell/DriverBindings.h"
 #include "gui/shell/LongTextTips.h"
 #include "gui/common/MessageBoxes.h"
-#include "gui/shell/RadioGroup.h"
 #include "gui/shell/ReadCancel.h"
 #include "gui/shell/SideTabs.h"
 #include "gui/common/TransferWaitWindow2.h"
@@ -25,22 +24,20 @@
 #include "gui/pages/NetPage.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimeEdit>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 
@@ -86,7 +83,9 @@ TMainForm::TMainForm(QWidget* parent)
     QApplication::setFont(dialogFont);
     setFont(dialogFont); // at once, for the sizes taken below (the application's comes later)
 
-    // 1. Caption and application title.
+    // Start-up: the window with its pages first, then the line (port, driver, model) that the
+    // commands and the monitor page share, then the access level, which decides the tabs
+    // shown. Nothing is read from the unit until the operator asks.
     setWindowTitle(Caption);
     QApplication::setApplicationName(Caption);
     BuildMenu();
@@ -96,19 +95,18 @@ TMainForm::TMainForm(QWidget* parent)
     BuildStatusBar();
     for (QTabBar* tabs : findChildren<QTabBar*>())
         tabs->setFont(dialogFont);
-    // 3. Layout of the pages.
     ArrangeControls();
 
-    // 4. Serial channel with its settings window; settings file; the port.
+    // The serial channel with its settings window, the settings file, the port.
     FChannel = std::make_unique<TRS232Channel>(std::make_unique<TComPropertiesWindow>());
     FChannel->LoadSettings(SettingsFile);
     OpenPortOrWarn();
 
-    // 5. The two progress windows.
+    // The two progress windows.
     WaitWindow = new TWaitWindow(this);
     WaitWindow2Btn = new TWaitWindow2Btn(this);
 
-    // 6. Protocol driver on the channel with the exchange lists and the progress bar.
+    // The protocol driver on the channel, with the exchange lists and the progress bar.
     FTerminalLines = std::make_unique<TListBoxLines>(CommTerminalLB);
     FDumpLines = std::make_unique<TListBoxLines>(DebugLineTerminalLB);
     FWaitBar = std::make_unique<TProgressBarView>(WaitWindow->WaitProgressBar, TCountShown::Items);
@@ -119,22 +117,22 @@ TMainForm::TMainForm(QWidget* parent)
     FDriver->SetCancelButton(nullptr);
     FDriver->SetPacketMode(PackedExchangeItem->isChecked() ? 0 : 1);
     FReadCancel = std::make_unique<TReadCancel>(WaitWindow);
-    // 7-8. Device model on the driver, unit number 1.
+    // The device model on the driver, unit number 1; the monitor page on the same line.
     FDevice = std::make_unique<TZOT>(FDriver.get());
     ApplyDeviceNumber(1);
     BuildMonitorPage();
-    // 9. Archive selection dialog.
+    // The archive selection dialog, hidden until an archive read.
     CreateArchiveParamSelector();
 
-    // 10-12. Idle, nothing to write yet, pickers at the PC clock.
+    // Idle, nothing to write yet, the clock pickers at the PC clock.
     FOperationState = osIdle;
     DispatchButton->setEnabled(false);
     CommonPage->SetPickers(QDate::currentDate(), QTime::currentTime());
 
-    // 13-15. Password store, the starting access level and the tabs it shows.
+    // The password store, the starting access level and the tabs it shows.
     CreatePasswords();
 
-    // 16. About box.
+    // The About box, hidden until asked for.
     AboutForm = new TAboutForm(this);
 
     ConnectHandlers();

@@ -1,8 +1,10 @@
 #pragma once
-// The main window: start-up, the command dispatcher, the pages and the exchange lists.
-// Its methods live in several files of this unit: ZOTMain.cpp (window, start-up, commands),
-// ZOTMainPages.cpp (the general and network pages). Pages and commands added later get a file
-// of their own and one case in RunAction.
+// The main window: menu, toolbar, status bar and the pages in their tabs; the command
+// dispatcher RunAction, what each sub-page's group holds (read, edited, written) and the change
+// tracking that keeps the pages' edits in the model. Each page is a widget of its own
+// (TCommonPage, TSensorPages, TNetPage, TArchivePage, TMonitorPage). The window's methods are
+// in ZOTMain.cpp (start-up, dispatcher, general commands) and, by subject, in the
+// ZOTMain<subject>.cpp files beside it and in config/.
 
 #include <QMainWindow>
 #include <array>
@@ -13,24 +15,14 @@
 #include <vector>
 
 class QAction;
-class QDate;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QListWidget;
-class QMenu;
-class QPushButton;
 class QTabWidget;
-class QTime;
-class QTimeEdit;
 class QTimer;
 class QToolBar;
-class QToolButton;
-class QRadioButton;
 class TArchivePage;
 class TCommonPage;
 class TArchiveReadCancel;
-class TDeviceArchiveViewPanel;
 class TPasswords;
 class TListBoxLines;
 class TMonitorPage;
@@ -38,7 +30,6 @@ class TNetPage;
 class TOPVarList;
 class TOpenProtocolDriver;
 class TProgressBarView;
-class TRadioGroup;
 class TReadCancel;
 class TRS232Channel;
 class TLineLease;
@@ -107,23 +98,14 @@ public:
     bool EditsNotWritten(int subPage) const { return FEdited.at(subPage); }
     // The fields of the sub-page marked as not confirmed by the last write.
     QWidget* MarkedField(int subPage, const std::string& name) const;
-    // The caption of a variable (code page 1251 name) as the pages show it; empty when none.
-    QString CaptionOf(const std::string& name) const;
 
-    // Event handlers named as on the form.
-    void Page1PageControlChange();
-    void ToolButton8Click();
+    // "Записать в прибор": writes the sub-page on screen.
     void DispatchButtonClick();
-    void ToolButton1Click();
-    void ToolButton2Click();
-    void AnyDataChanged(QObject* control);
-    void ClockTimerTimer();
 
     // Shows the tabs that a privilege string allows; hidden pages keep working.
     void ApplyPrivilege(const std::string& privilege);
 
     // Menu.
-    QAction* LoadConfigItem;     // "&Прочитать конфигурацию"
     QAction* SaveConfigItem;     // "&Сохранить конфигурацию"
     QAction* N4;                 // "&Выход"
     QAction* RS2321;             // "Н&астройки RS-232"
@@ -132,7 +114,6 @@ public:
     QAction* N9;                 // "&О программе"
 
     // Toolbar.
-    QToolBar* MainToolBar;
     QAction* ToolButton1;
     QAction* ToolButton2;
     QAction* ToolButton4;
@@ -141,9 +122,9 @@ public:
 
     // Pages.
     QTabWidget* MainPageControl;
-    QTabWidget* Page1PageControl; // its change reads the new sub-page: block its signals
-                                  // (QSignalBlocker) to change tabs without a read
-    TArchivePage* ArchivePage;    // main page "Архив данных"
+    QTabWidget* Page1PageControl;        // its change reads the new sub-page: block its signals
+                                         // (QSignalBlocker) to change tabs without a read
+    TArchivePage* ArchivePage = nullptr; // main page "Архив данных"
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
@@ -153,9 +134,7 @@ public:
     // Sub-page "Настройки".
     TNetPage* NetPage = nullptr;
 
-    // Status bar and clock.
-    QLabel* ClockPanel;
-    QTimer* ClockTimer;
+    // Status bar.
     // Says that the values of the shown sub-page are not those of a complete read, and why (no
     // answer, an answer not understood, the port unavailable, cancelled) with how many values
     // came; empty after a complete one.
@@ -174,6 +153,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Event handlers named as on the form.
+    void Page1PageControlChange();
+    void ToolButton8Click();
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void AnyDataChanged(QObject* control);
+    void ClockTimerTimer();
+    // The caption of a variable (code page 1251 name) as the pages show it; empty when none.
+    QString CaptionOf(const std::string& name) const;
+
+    QAction* LoadConfigItem; // "&Прочитать конфигурацию"
+    QToolBar* MainToolBar;
+    QLabel* ClockPanel; // the status bar's clock
+    QTimer* ClockTimer;
+
     void BuildMenu();
     void BuildToolBar();
     void BuildPages();
@@ -252,7 +246,7 @@ private:
     void WarnPortUnavailable();
     void CreatePasswords();
     void RunAccessLevel();
-    // The archive page and its commands (ZOTMainArchive.cpp).
+    // The archive commands (ZOTMainArchive.cpp).
     void CreateArchiveParamSelector();
     void RunReadArchive();
     void RunLoadArchiveFile();
@@ -267,6 +261,8 @@ private:
     void RunWithCancel(const QString& message, const std::function<void()>& job);
     // After a restore: the groups it wrote hold no complete read; the one on screen is read.
     void ForgetRestoredGroups(const TWriteOutcome& outcome);
+    // The model's general and network lists the pages show (ZOTMainPages.cpp, with the
+    // change tracking, captions and the clock synchronisation).
     TOPVarList& CommonList() const;
     TOPVarList& NetList() const;
     // Runs an event handler; an exception it lets through is shown with its message.
