@@ -1,15 +1,11 @@
 #include "gui/shell/UserSettings.h"
 
-#include <QSettings>
+#include "gui/common/UserFile.h"
 
 namespace {
 
 const char* const kPackedExchange = "PackedExchange";
 const char* const kWindowSize = "WindowSize";
-
-QSettings UserFile() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "zot1c", "zot1c");
-}
 
 } // namespace
 
