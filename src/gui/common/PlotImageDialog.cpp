@@ -1,6 +1,7 @@
 #include "gui/common/PlotImageDialog.h"
 
 #include "gui/common/MessageBoxes.h"
+#include "gui/common/OperatorMessages.h"
 #include "gui/common/UserFile.h"
 #include "platform/AtomicFile.h"
 
@@ -60,14 +61,13 @@ bool WritePlotImage(QCustomPlot* plot, const QString& path, const QString& forma
                              plot->window()->windowTitle()));
     QFile picture(drawn);
     if (!made || !picture.open(QIODevice::ReadOnly)) {
-        error = QString("Не удалось построить изображение графика для файла %1.").arg(shown);
+        error = QString(Msg::PlotImageNotDrawn).arg(shown);
         return false;
     }
     std::string why;
     if (!ReplaceFileAtomically(QFile::encodeName(path).toStdString(),
                                picture.readAll().toStdString(), &why)) {
-        error = QString("Не удалось сохранить изображение в файл %1: %2")
-                    .arg(shown, QString::fromLocal8Bit(why));
+        error = QString(Msg::PlotImageNotSaved).arg(shown, QString::fromLocal8Bit(why));
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ TPlotImageDialog::TPlotImageDialog(QCustomPlot* plot, const QString& name, QWidg
 void TPlotImageDialog::accept() {
     QString path = QDir::fromNativeSeparators(FileName->text().trimmed());
     if (path.isEmpty()) {
-        ShowMessage(this, TMsgKind::Warning, "Укажите имя файла изображения.", TMsgButtons::Ok);
+        ShowMessage(this, TMsgKind::Warning, Msg::PlotImageNoName, TMsgButtons::Ok);
         return;
     }
     if (QFileInfo(path).suffix().isEmpty()) path += ".png";
@@ -147,14 +147,13 @@ void TPlotImageDialog::accept() {
     const QString format = ImageFormat(path);
     if (format.isEmpty()) {
         ShowMessage(this, TMsgKind::Warning,
-                    "Изображение сохраняется как PNG или PDF: имя файла должно кончаться на "
-                    ".png или .pdf.",
+                    Msg::PlotImageBadFormat,
                     TMsgButtons::Ok);
         return;
     }
     if (QFileInfo::exists(path) &&
         ShowMessage(this, TMsgKind::Confirmation,
-                    QString("Файл %1 уже существует. Заменить его?").arg(shown),
+                    QString(Msg::PlotImageReplace).arg(shown),
                     TMsgButtons::YesNo) != TMsgAnswer::Yes)
         return;
     QString error;
