@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "SimProcess.h"
 
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
 #include "gui/archive/DeviceArchiveViewPanel.h"
 #include "device/ZOTzot.h"
@@ -108,7 +109,7 @@ protected:
         EXPECT_TRUE(answer.Answered());
     }
 
-    QTableView* Grid() const { return Form->FArchiveView->ArchiveGrid; }
+    QTableView* Grid() const { return Form->ArchivePage->FArchiveView->ArchiveGrid; }
     int Rows() const { return Grid()->model()->rowCount(); }
     int Columns() const { return Grid()->model()->columnCount(); }
     QString Header(int column) const {
@@ -123,7 +124,7 @@ protected:
         QMouseEvent move(QEvent::MouseMove, at, Grid()->viewport()->mapToGlobal(at), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(Grid()->viewport(), &move);
-        return Form->FArchiveView->ReferencePanel->text();
+        return Form->ArchivePage->FArchiveView->ReferencePanel->text();
     }
     void ExpectOneWarning(const QString& text) {
         ASSERT_EQ(Boxes.Shown.size(), 1u);
@@ -134,7 +135,7 @@ protected:
     }
     // The line over the table while a partial archive is shown; empty when none is.
     QString PartialLine() const {
-        QLabel* line = Form->FArchiveView->PartialPanel;
+        QLabel* line = Form->ArchivePage->FArchiveView->PartialPanel;
         return line->isVisibleTo(Form.get()) ? line->text() : QString();
     }
     void ExpectIdleAndNoProgressWindow() {
@@ -424,7 +425,7 @@ TEST_F(ArchiveCommandsTest, ValueWithALineBreakIsNotSavedAndNamed) {
     TOPVarList record;
     record.AddVar("DATETIME", "A003", "01/01/2026 02.00.00");
     record.AddVar("FLOW", "A003", "1\r\n2");
-    Form->FArchiveView->ArchiveData().AddRecord(record);
+    Form->ArchivePage->FArchiveView->ArchiveData().AddRecord(record);
     SaveAs(Files.filePath("broken"));
     ExpectOneWarning("Запись архива из файла не удалось!\nЗначение записи 3 в столбце 2 (FLOW) "
                      "содержит перевод строки или нулевой байт: такой текст файл архива не "

@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 
 #include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/DeviceArchiveViewPanel.h"
 #include "gui/common/TrendPlot.h"
 
@@ -27,10 +28,10 @@ QStringList Listed(const QListWidget* list, bool checkedOnly = false) {
 
 class ArchiveChartTest : public MainFormTest {
 protected:
-    TArchiveChart& Chart() { return *Form->FArchiveChart; }
+    TArchiveChart& Chart() { return *Form->ArchivePage->FArchiveChart; }
     void ShowOnPage(const TDeviceArchive& archive) {
         Form->MainPageControl->setCurrentIndex(mpArchive);
-        Form->FArchiveView->ShowArchive(archive);
+        Form->ArchivePage->FArchiveView->ShowArchive(archive);
     }
 };
 
@@ -40,10 +41,10 @@ TEST_F(ArchiveChartTest, TheSwitchShowsTheTableOrTheChartOfTheSameArchive) {
                          {{"01/01/2026 00.00.00", "0", "10", "a"},
                           {"01/01/2026 01.00.00", "0", "@@", "b"},
                           {"01/01/2026 02.00.00", "1", "12", "c"}}));
-    auto* stack = qobject_cast<QStackedWidget*>(Form->FArchiveView->parentWidget());
+    auto* stack = qobject_cast<QStackedWidget*>(Form->ArchivePage->FArchiveView->parentWidget());
     ASSERT_NE(stack, nullptr);
-    EXPECT_EQ(stack->currentWidget(), Form->FArchiveView);
-    Form->ArchiveChartButton->setChecked(true);
+    EXPECT_EQ(stack->currentWidget(), Form->ArchivePage->FArchiveView);
+    Form->ArchivePage->ArchiveChartButton->setChecked(true);
     EXPECT_EQ(stack->currentWidget(), &Chart());
     EXPECT_EQ(Listed(Chart().Columns), QStringList({"STATUS", "FLOW"}));
     EXPECT_EQ(Listed(Chart().Columns, true), QStringList({"STATUS"}));
@@ -55,14 +56,14 @@ TEST_F(ArchiveChartTest, TheSwitchShowsTheTableOrTheChartOfTheSameArchive) {
     EXPECT_EQ(flow[0], 10);
     EXPECT_TRUE(std::isnan(flow[1])); // "@@" is a gap
     EXPECT_EQ(flow[2], 12);
-    Form->ArchiveTableButton->setChecked(true);
-    EXPECT_EQ(stack->currentWidget(), Form->FArchiveView);
+    Form->ArchivePage->ArchiveTableButton->setChecked(true);
+    EXPECT_EQ(stack->currentWidget(), Form->ArchivePage->FArchiveView);
 }
 
 TEST_F(ArchiveChartTest, AnotherArchiveWhileTheChartIsShownIsDrawnAndKeepsTheChoice) {
     Start();
     ShowOnPage(ArchiveOf({"DATETIME", "FLOW", "RATE"}, {{"01/01/2026 00.00.00", "1", "2"}}));
-    Form->ArchiveChartButton->setChecked(true);
+    Form->ArchivePage->ArchiveChartButton->setChecked(true);
     Chart().Columns->item(0)->setCheckState(Qt::Unchecked);
     Chart().Columns->item(1)->setCheckState(Qt::Checked);
     ShowOnPage(ArchiveOf({"DATETIME", "RATE", "FLOW"}, {{"01/01/2026 00.00.00", "5", "6"},
@@ -75,7 +76,7 @@ TEST_F(ArchiveChartTest, AnotherArchiveWhileTheChartIsShownIsDrawnAndKeepsTheCho
     EXPECT_EQ(rate[0], 5);
     EXPECT_TRUE(std::isnan(rate[1]));
     EXPECT_EQ(rate[2], 9);
-    Form->FArchiveView->Clear();
+    Form->ArchivePage->FArchiveView->Clear();
     EXPECT_EQ(Chart().Columns->count(), 0);
     EXPECT_EQ(Chart().Plot->TraceCount(), 0);
 }

@@ -172,7 +172,7 @@ TEST_F(ConfigWindowTest, ComparisonWritesOnlyTheTickedRows) {
     }
     WriteBytes(PathOf("other.zcf"), text);
     Select(spNet);
-    ASSERT_EQ(Form->NetAddressEdit->text(), "1");
+    ASSERT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
 
     const size_t logged = Sim->Log().size();
     ASSERT_TRUE(Load(PathOf("other.zcf"), [&](TConfigCompareWindow& window) {
@@ -222,7 +222,7 @@ TEST_F(ConfigWindowTest, ComparisonWritesOnlyTheTickedRows) {
     }));
     const std::vector<std::string> written = WrittenItems(Sim->Log().substr(logged));
     // The sub-page on screen was written to: it is read again and shows the unit's new value.
-    EXPECT_EQ(Form->NetAddressEdit->text(), "12");
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "12");
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0], "NETADDRESS=12");

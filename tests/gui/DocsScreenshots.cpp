@@ -11,6 +11,7 @@
 
 #include "gui/access/EnterPasswordWindow.h"
 #include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
 #include "gui/common/PlotWindow.h"
 #include "gui/monitor/MonitorPage.h"
@@ -105,8 +106,8 @@ bool ReadArchive(TMainForm& form, std::vector<const char*> columns, int last) {
 // An archive of 300 records read from the unit, drawn as a chart.
 void ShootArchiveChart(TMainForm& form) {
     const bool read = ReadArchive(form, {"DATETIME", "flow", "S001_VALUE", "S002_VALUE"}, 300);
-    form.ArchiveChartButton->setChecked(true);
-    Tick(form.FArchiveChart->Columns, {"FLOW", "S001_VALUE", "S002_VALUE"});
+    form.ArchivePage->ArchiveChartButton->setChecked(true);
+    Tick(form.ArchivePage->FArchiveChart->Columns, {"FLOW", "S001_VALUE", "S002_VALUE"});
     SaveScreenshot(&form, "archive-chart");
     std::printf("archive chart: %s\n", read ? "drawn" : "no archive read");
 }
@@ -114,7 +115,7 @@ void ShootArchiveChart(TMainForm& form) {
 // A unit that stops answering part-way through 40 records: the partial archive on the page. The
 // warning it gives is expected and taken off the list of messages.
 void ShootPartialArchive(TMainForm& form, TScriptedBoxes& boxes) {
-    form.ArchiveTableButton->setChecked(true);
+    form.ArchivePage->ArchiveTableButton->setChecked(true);
     ReadArchive(form, {"DATETIME", "flow", "S001_VALUE"}, 40);
     SaveScreenshot(&form, "guide/partial-archive");
     for (const auto& shown : boxes.Shown)

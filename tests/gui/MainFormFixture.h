@@ -3,6 +3,8 @@
 #include "GuiTestSupport.h"
 #include "SimProcess.h"
 
+#include "gui/pages/CommonPage.h"
+#include "gui/pages/NetPage.h"
 #include "gui/shell/ZOTMain.h"
 
 #include <QAction>

@@ -39,7 +39,7 @@ TEST_F(MainFormTest, StartsWithCaptionIdleAndNothingToWrite) {
     EXPECT_EQ(Form->windowTitle(), "ЗОТ-1C 0.7 - № 1");
     EXPECT_EQ(Form->OperationState(), osIdle);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
-    EXPECT_EQ(Form->DevDate->date(), QDate::currentDate());
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate::currentDate());
     EXPECT_FALSE(WaitWindow->isVisible());
     EXPECT_FALSE(WaitWindow2Btn->isVisible());
     EXPECT_FALSE(AboutForm->isVisible());
@@ -94,20 +94,20 @@ TEST_F(MainFormTest, EditsGoIntoTheModelOnlyWhenNoReadRuns) {
     Start();
     TOPVarList& common = *Form->Device()->CommonVarList;
     TOPVarList& net = *Form->Device()->NetSettingsVarList;
-    Form->DevTime->setTime(QTime(8, 5, 0)); // empty clock text: built from both pickers
-    Form->DevDate->setDate(QDate(2002, 12, 24));
+    Form->CommonPage->DevTime->setTime(QTime(8, 5, 0)); // empty clock text: built from both pickers
+    Form->CommonPage->DevDate->setDate(QDate(2002, 12, 24));
     EXPECT_EQ(common.Locate(0)->Value, "24/12/2002 08.05.00");
-    Form->DTEdit->setText(" 15 ");
-    Form->NetAddressEdit->setText(" 7");
-    Form->EthernetMode->SetItemIndex(0);
+    Form->NetPage->DTEdit->setText(" 15 ");
+    Form->NetPage->NetAddressEdit->setText(" 7");
+    Form->NetPage->EthernetMode->SetItemIndex(0);
     EXPECT_EQ(net.Locate(3)->Value, "15");
     EXPECT_EQ(net.Locate(0)->Value, " 7");
     EXPECT_EQ(net.Locate(2)->Value, "1");
 
     // The exit question holds the state at reading.
     Boxes.WhileShown = [this] {
-        Form->NetSpeedEdit->setText("19200");
-        Form->DevDate->setDate(QDate(2010, 1, 2));
+        Form->NetPage->NetSpeedEdit->setText("19200");
+        Form->CommonPage->DevDate->setDate(QDate(2010, 1, 2));
     };
     Boxes.Answers = {TMsgAnswer::No};
     Form->close();
@@ -177,16 +177,17 @@ TEST_F(MainFormOnUnit, SelectingCommonFillsEveryPanel) {
              "--set", "RATE=1.5", "--set", "TEMPERATURE=21.5", "--set", "HUMIDITY=40.0"});
     Select(spNet);
     Select(spCommon);
-    EXPECT_EQ(Form->NumPanel->text(), "123456");
-    EXPECT_EQ(Form->ResourcePanel->text(), "8765");
-    EXPECT_EQ(Form->StatusPanel->text(), "EEPROM  Датчики  ");
-    EXPECT_EQ(Form->StatusPanel->palette().color(QPalette::WindowText), QColor(255, 0, 255));
-    EXPECT_EQ(Form->ValuePanel1->text(), "12.34");
-    EXPECT_EQ(Form->ValuePanel2->text(), "1.5");
-    EXPECT_EQ(Form->ValuePanel3->text(), "21.5");
-    EXPECT_EQ(Form->ValuePanel4->text(), "40.0");
-    EXPECT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
-    EXPECT_EQ(Form->DevTime->time(), QTime(13, 7, 9));
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "123456");
+    EXPECT_EQ(Form->CommonPage->ResourcePanel->text(), "8765");
+    EXPECT_EQ(Form->CommonPage->StatusPanel->text(), "EEPROM  Датчики  ");
+    EXPECT_EQ(Form->CommonPage->StatusPanel->palette().color(QPalette::WindowText),
+              QColor(255, 0, 255));
+    EXPECT_EQ(Form->CommonPage->ValuePanel1->text(), "12.34");
+    EXPECT_EQ(Form->CommonPage->ValuePanel2->text(), "1.5");
+    EXPECT_EQ(Form->CommonPage->ValuePanel3->text(), "21.5");
+    EXPECT_EQ(Form->CommonPage->ValuePanel4->text(), "40.0");
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate(2001, 11, 5));
+    EXPECT_EQ(Form->CommonPage->DevTime->time(), QTime(13, 7, 9));
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(Form->OperationState(), osIdle);
     EXPECT_FALSE(WaitWindow->isVisible());
@@ -197,34 +198,35 @@ TEST_F(MainFormOnUnit, SelectingCommonFillsEveryPanel) {
 TEST_F(MainFormOnUnit, StatusOkIsGreen) {
     StartOn({"--set", "STATUS=0"});
     ReadAgain();
-    EXPECT_EQ(Form->StatusPanel->text(), "OK");
-    EXPECT_EQ(Form->StatusPanel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(Form->CommonPage->StatusPanel->text(), "OK");
+    EXPECT_EQ(Form->CommonPage->StatusPanel->palette().color(QPalette::WindowText),
+              QColor(0, 255, 0));
 }
 
 TEST_F(MainFormOnUnit, NetworkEditReachesTheUnitWithWrite) {
     StartOn();
     Select(spNet);
     ASSERT_TRUE(Form->DispatchButton->isEnabled());
-    EXPECT_EQ(Form->NetAddressEdit->text(), "1");
-    EXPECT_EQ(Form->EthernetMode->ItemIndex(), 1);
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
+    EXPECT_EQ(Form->NetPage->EthernetMode->ItemIndex(), 1);
     SaveScreenshot(Form.get(), "settings-page");
 
-    QTest::keyClick(Form->NetAddressEdit, Qt::Key_Backspace);
-    QTest::keyClicks(Form->NetAddressEdit, "17");
-    Form->DTEdit->setText("  30 ");
-    Form->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
+    QTest::keyClick(Form->NetPage->NetAddressEdit, Qt::Key_Backspace);
+    QTest::keyClicks(Form->NetPage->NetAddressEdit, "17");
+    Form->NetPage->DTEdit->setText("  30 ");
+    Form->NetPage->EthernetMode->findChildren<QAbstractButton*>()[0]->click();
     Form->DispatchButton->trigger();
     EXPECT_EQ(MessagesShown(), 0);
 
     // Read back from the unit after blanking the page (the blanks are left unwritten).
-    Form->NetAddressEdit->clear();
-    Form->DTEdit->clear();
+    Form->NetPage->NetAddressEdit->clear();
+    Form->NetPage->DTEdit->clear();
     Select(spCommon);
     ASSERT_EQ(MessagesShown(), 1);
     Select(spNet);
-    EXPECT_EQ(Form->NetAddressEdit->text(), "17");
-    EXPECT_EQ(Form->DTEdit->text(), "30");
-    EXPECT_EQ(Form->EthernetMode->ItemIndex(), 0);
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "17");
+    EXPECT_EQ(Form->NetPage->DTEdit->text(), "30");
+    EXPECT_EQ(Form->NetPage->EthernetMode->ItemIndex(), 0);
 }
 
 TEST_F(MainFormOnUnit, WriteDoesNothingWhileAnotherCommandRuns) {
@@ -246,16 +248,18 @@ TEST_F(MainFormOnUnit, SynchronisationSendsThePcClock) {
     StartOn({"--set", "DATETIME=05/11/2001 13.07.09"});
     Select(spNet);
     Select(spCommon);
-    ASSERT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
+    ASSERT_EQ(Form->CommonPage->DevDate->date(), QDate(2001, 11, 5));
     const QDate before = QDate::currentDate();
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     const QDate after = QDate::currentDate();
-    const QTime sent = Form->DevTime->time();
-    EXPECT_TRUE(Form->DevDate->date() == before || Form->DevDate->date() == after);
+    const QTime sent = Form->CommonPage->DevTime->time();
+    EXPECT_TRUE(Form->CommonPage->DevDate->date() == before ||
+                Form->CommonPage->DevDate->date() == after);
 
     ReadAgain();
-    EXPECT_TRUE(Form->DevDate->date() == before || Form->DevDate->date() == after);
-    EXPECT_EQ(Form->DevTime->time(), sent); // the unit keeps what it was sent
+    EXPECT_TRUE(Form->CommonPage->DevDate->date() == before ||
+                Form->CommonPage->DevDate->date() == after);
+    EXPECT_EQ(Form->CommonPage->DevTime->time(), sent); // the unit keeps what it was sent
     EXPECT_EQ(MessagesShown(), 0);
 }
 
@@ -264,7 +268,7 @@ TEST_F(MainFormOnUnit, SynchronisationSendsThePcClock) {
 TEST_F(MainFormOnUnit, SynchronisationBeforeAnyReadSendsTheClockAlone) {
     StartOn({"--set", "SERIALN=5150"});
     const QDateTime before = QDateTime::currentDateTime();
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     const QDateTime after = QDateTime::currentDateTime();
     QStringList requests;
     for (int i = 0; i < Form->CommTerminalLB->count(); ++i)
@@ -273,11 +277,11 @@ TEST_F(MainFormOnUnit, SynchronisationBeforeAnyReadSendsTheClockAlone) {
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].startsWith("-> DATETIME=")) << requests[0].toStdString();
     EXPECT_FALSE(requests[0].contains("??"));
-    const QDateTime shown(Form->DevDate->date(), Form->DevTime->time());
+    const QDateTime shown(Form->CommonPage->DevDate->date(), Form->CommonPage->DevTime->time());
     EXPECT_GE(shown, before.addSecs(-1));
     EXPECT_LE(shown, after.addSecs(1));
-    EXPECT_TRUE(Form->DevDate->isEnabled());
-    EXPECT_EQ(Form->NumPanel->text(), "");
+    EXPECT_TRUE(Form->CommonPage->DevDate->isEnabled());
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "");
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(MessagesShown(), 0);
 }
@@ -286,11 +290,11 @@ TEST_F(MainFormOnUnit, DateEditGoesIntoTheClockText) {
     StartOn({"--set", "DATETIME=05/11/2001 13.07.09"});
     Select(spNet);
     Select(spCommon);
-    Form->DevDate->setDate(QDate(2002, 12, 24));
+    Form->CommonPage->DevDate->setDate(QDate(2002, 12, 24));
     Form->DispatchButton->trigger();
     ReadAgain();
-    EXPECT_EQ(Form->DevDate->date(), QDate(2002, 12, 24));
-    EXPECT_EQ(Form->DevTime->time(), QTime(13, 7, 9));
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate(2002, 12, 24));
+    EXPECT_EQ(Form->CommonPage->DevTime->time(), QTime(13, 7, 9));
 }
 
 TEST_F(MainFormOnUnit, SettingsDialogCancelKeepsAndOkSavesAndReopens) {
@@ -328,7 +332,7 @@ TEST_F(MainFormOnUnit, SettingsDialogCancelKeepsAndOkSavesAndReopens) {
               std::string::npos);
     Select(spNet);
     Select(spCommon);
-    EXPECT_EQ(Form->NumPanel->text(), "777");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "777");
 }
 
 // A rate the port cannot be set to is refused at OK with a message naming the field: the window
@@ -372,7 +376,7 @@ TEST_F(MainFormOnUnit, PortSettingsRefuseARateThatCannotBeUsed) {
         Boxes.Shown.clear();
         // The port is as usable as before.
         ReadAgain();
-        EXPECT_EQ(Form->NumPanel->text(), "2024");
+        EXPECT_EQ(Form->CommonPage->NumPanel->text(), "2024");
     }
 }
 
@@ -451,8 +455,8 @@ TEST_F(MainFormOnUnit, PackedExchangeIsAnOptionRememberedPerUser) {
     const std::vector<QString> packed = Requests(*Form);
     ASSERT_EQ(packed.size(), 1u);
     EXPECT_TRUE(packed[0].startsWith("-> DATETIME=??;SERIALN=??;")) << packed[0].toStdString();
-    EXPECT_EQ(Form->NumPanel->text(), "123456");
-    EXPECT_EQ(Form->ValuePanel1->text(), "12.34");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "123456");
+    EXPECT_EQ(Form->CommonPage->ValuePanel1->text(), "12.34");
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
 
     // A new start of the program keeps the choice.

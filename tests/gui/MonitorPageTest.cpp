@@ -521,18 +521,18 @@ TEST_F(MonitorPageTest, ARefusedSynchronisationChangesNothing) {
     StartOn({"--set", "DATETIME=05/11/2001 13.07.09", "--delay-ms", "0"});
     Form->MainPageControl->setCurrentIndex(mpSetup);
     ReadAgain();
-    ASSERT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
+    ASSERT_EQ(Form->CommonPage->DevDate->date(), QDate(2001, 11, 5));
     const std::string clockText = Form->Device()->CommonVarList->Locate(0)->Value;
     Watch({"FLOW"});
     Page().StartButton->click();
     ASSERT_TRUE(WaitForSamples(1));
     Form->MainPageControl->setCurrentIndex(mpSetup);
     const int shownBefore = MessagesShown();
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     ASSERT_EQ(MessagesShown(), shownBefore + 1);
     EXPECT_TRUE(Boxes.Shown.back().Text.startsWith("Идёт мониторинг"));
-    EXPECT_EQ(Form->DevDate->date(), QDate(2001, 11, 5));
-    EXPECT_EQ(Form->DevTime->time(), QTime(13, 7, 9));
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate(2001, 11, 5));
+    EXPECT_EQ(Form->CommonPage->DevTime->time(), QTime(13, 7, 9));
     EXPECT_EQ(Form->Device()->CommonVarList->Locate(0)->Value, clockText);
     StopAndWait();
     for (int i = 0; i < Form->CommTerminalLB->count(); ++i) {

@@ -7,6 +7,7 @@
 #include "MainFormFixture.h"
 
 #include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/DeviceArchiveViewPanel.h"
 #include "gui/common/PlotImageDialog.h"
 #include "gui/common/PlotWindow.h"
@@ -56,13 +57,13 @@ const TPlotPlace Places[] = {
          static const TDeviceArchive archive =
              ArchiveOf({"DATETIME", "FLOW"}, {{"01/01/2026 00.00.00", "1"},
                                               {"01/01/2026 01.00.00", "3"}});
-         form.FArchiveView->ShowArchive(archive);
-         form.ArchiveChartButton->setChecked(true);
-         return form.FArchiveChart;
+         form.ArchivePage->FArchiveView->ShowArchive(archive);
+         form.ArchivePage->ArchiveChartButton->setChecked(true);
+         return form.ArchivePage->FArchiveChart;
      },
-     [](TMainForm& form) { return form.FArchiveChart->DetachButton; },
-     [](TMainForm& form) { return form.FArchiveChart->Plot; },
-     [](TMainForm& form) { return form.FArchiveChart->PlotWindow; }},
+     [](TMainForm& form) { return form.ArchivePage->FArchiveChart->DetachButton; },
+     [](TMainForm& form) { return form.ArchivePage->FArchiveChart->Plot; },
+     [](TMainForm& form) { return form.ArchivePage->FArchiveChart->PlotWindow; }},
 };
 
 // Where a widget stands among its parent's: its index in a splitter or in the parent's layout.

@@ -35,10 +35,11 @@ protected:
 
     // Every panel of "Общее" that shows a value of the unit.
     QStringList CommonPanels() const {
+        const TCommonPage& page = *Form->CommonPage;
         QStringList texts;
         for (QLabel* panel :
-             {Form->NumPanel, Form->ResourcePanel, Form->StatusPanel, Form->ValuePanel1,
-              Form->ValuePanel2, Form->ValuePanel3, Form->ValuePanel4})
+             {page.NumPanel, page.ResourcePanel, page.StatusPanel, page.ValuePanel1,
+              page.ValuePanel2, page.ValuePanel3, page.ValuePanel4})
             texts << panel->text();
         return texts;
     }
@@ -96,7 +97,7 @@ TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
         ReadAgain();
         EXPECT_EQ(CommonPanels(), QStringList({c.serial, "", "", "", "", "", ""}));
         EXPECT_EQ(Mark(), c.mark);
-        EXPECT_EQ(Form->DevDate->isEnabled(), c.clock); // greyed out when not read
+        EXPECT_EQ(Form->CommonPage->DevDate->isEnabled(), c.clock); // greyed out when not read
         EXPECT_FALSE(Form->DispatchButton->isEnabled());
         EXPECT_EQ(MessagesShown(), 0);
         EXPECT_EQ(Form->GroupRead(spCommon), TGroupRead::Incomplete);
@@ -109,13 +110,13 @@ TEST_F(ReadStateTest, GeneralReadThatFailsShowsOnlyWhatItGot) {
 TEST_F(ReadStateTest, NetworkReadWithoutTheLineEmptiesThePage) {
     StartOn({"--set", "NETADDRESS=17"});
     Select(spNet);
-    ASSERT_EQ(Form->NetAddressEdit->text(), "17");
+    ASSERT_EQ(Form->NetPage->NetAddressEdit->text(), "17");
     Sim->Stop();
     ReadAgain();
-    EXPECT_EQ(Form->NetAddressEdit->text(), "");
-    EXPECT_EQ(Form->NetSpeedEdit->text(), "");
-    EXPECT_EQ(Form->DTEdit->text(), "");
-    EXPECT_EQ(Form->EthernetMode->ItemIndex(), -1);
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "");
+    EXPECT_EQ(Form->NetPage->NetSpeedEdit->text(), "");
+    EXPECT_EQ(Form->NetPage->DTEdit->text(), "");
+    EXPECT_EQ(Form->NetPage->EthernetMode->ItemIndex(), -1);
     EXPECT_EQ(Mark(), NoPort);
     EXPECT_FALSE(Form->DispatchButton->isEnabled());
     // The mark belongs to "Настройки установки": other main pages do not show it.
@@ -140,7 +141,7 @@ TEST_F(ReadStateTest, PortMissingAtStartUpIsOpenedByTheNextRead) {
     Sim = std::make_unique<SimProcess>(std::vector<std::string>{"--set", "SERIALN=5151"});
     port.PointAt(*Sim);
     ReadAgain();
-    EXPECT_EQ(Form->NumPanel->text(), "5151");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "5151");
     EXPECT_EQ(Mark(), "");
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(MessagesShown(), 1);
@@ -233,7 +234,7 @@ TEST_F(ReadStateTest, PortSettingsThatCannotBeSavedAreUsedAndTheOperatorIsTold) 
     ASSERT_EQ(lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     Select(spNet);
-    EXPECT_EQ(Form->NetAddressEdit->text(), "7"); // the port is open with the settings
+    EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "7"); // the port is open with the settings
 }
 
 // A rate in the settings file that cannot be converted: its message, then every read ends (the
@@ -251,12 +252,12 @@ TEST_F(ReadStateTest, UnconvertibleRateLeavesNoPortThatHangs) {
         Select(spNet);
         EXPECT_LT(took.elapsed(), 20000);
         EXPECT_EQ(Mark(), NoPort);
-        EXPECT_EQ(Form->NetAddressEdit->text(), "");
+        EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "");
         EXPECT_EQ(MessagesShown(), 1);
 
         ConfirmPortSettings([](QWidget* window) { SetRate(window, "9600 baud"); });
         ReadAgain();
-        EXPECT_EQ(Form->NetAddressEdit->text(), "1");
+        EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
         EXPECT_EQ(Mark(), "");
         EXPECT_EQ(MessagesShown(), 1);
         Form.reset();
@@ -270,10 +271,10 @@ TEST_F(ReadStateTest, UnconvertibleRateLeavesNoPortThatHangs) {
 TEST_F(ReadStateTest, HangUpIsFollowedByAReopenedPort) {
     StartOn({"--set", "SERIALN=3131", "--fault", "hangup", "--after", "9", "--count", "1"});
     ReadAgain();
-    ASSERT_EQ(Form->NumPanel->text(), "3131");
+    ASSERT_EQ(Form->CommonPage->NumPanel->text(), "3131");
     ReadAgain();
     EXPECT_NE(Sim->Log().find("hung up"), std::string::npos);
-    EXPECT_EQ(Form->NumPanel->text(), "3131");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "3131");
     EXPECT_EQ(Mark(), "");
     EXPECT_TRUE(Form->DispatchButton->isEnabled());
     EXPECT_EQ(MessagesShown(), 0);

@@ -5,6 +5,7 @@
 #include "SimProcess.h"
 
 #include "device/ZOTzot.h"
+#include "gui/pages/CommonPage.h"
 #include "gui/shell/ZOTMain.h"
 #include "gui/shell/ZOTMainSensors.h"
 #include "gui/common/ZOTWaitWindow.h"
@@ -189,7 +190,7 @@ TEST_F(SensorCommandsTest, NoSensorsFallsBackToTheGeneralPage) {
     EXPECT_EQ(Boxes.Shown[0].Text, NoSensors);
     EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::Ok);
     EXPECT_EQ(Form->Page1PageControl->currentIndex(), spCommon);
-    EXPECT_EQ(Form->NumPanel->text(), "77123");
+    EXPECT_EQ(Form->CommonPage->NumPanel->text(), "77123");
     EXPECT_TRUE(Form->DispatchButton->isEnabled()); // set last, by the general read
     EXPECT_FALSE(Grid(spSensorData)->isVisible());
     EXPECT_EQ(Form->OperationState(), osIdle);

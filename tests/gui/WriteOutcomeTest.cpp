@@ -8,6 +8,8 @@
 #include "device/ZOTzot.h"
 #include "serial/RS232Channel.h"
 #include "gui/shell/SensorGrid.h"
+#include "gui/pages/CommonPage.h"
+#include "gui/pages/NetPage.h"
 #include "gui/shell/ZOTMain.h"
 #include "gui/shell/ZOTMainSensors.h"
 
@@ -100,7 +102,7 @@ struct TWriteCase {
 };
 
 QString PollPeriod(TMainForm& form) {
-    return form.DTEdit->text();
+    return form.NetPage->DTEdit->text();
 }
 QString Channel1(TMainForm& form) {
     return GridText(form.SensorPages->SensorGrid, 3, 1);
@@ -111,7 +113,7 @@ QString Coef2(TMainForm& form) {
 
 TEST_F(WriteOutcomeTest, EachWriteIsJudgedByTheUnitsAnswer) {
     const auto typePeriod = [](const char* text) {
-        return [text](TMainForm& form) { form.DTEdit->setText(text); };
+        return [text](TMainForm& form) { form.NetPage->DTEdit->setText(text); };
     };
     const TWriteCase cases[] = {
         {"confirmed",
@@ -289,7 +291,7 @@ TEST_F(WriteOutcomeTest, CommonWriteSendsTheClockOnlyWhenEdited) {
     EXPECT_TRUE(Sent(sent, "DURATIONTIME=")) << sent;
     EXPECT_EQ(Form->WriteStatePanel->text(), "Записано в прибор: 1 значение");
 
-    Form->DevDate->setDate(QDate(2021, 3, 4));
+    Form->CommonPage->DevDate->setDate(QDate(2021, 3, 4));
     logged = Unit().Log().size();
     Form->DispatchButton->trigger();
     sent = Unit().Log().substr(logged);
@@ -308,23 +310,23 @@ TEST_F(WriteOutcomeTest, CommonWriteSendsTheClockOnlyWhenEdited) {
 TEST_F(WriteOutcomeTest, FailedSyncKeepsTheUnitsClock) {
     StartOn(With({"--set", "DATETIME=01/02/2020 10.11.12"}));
     Form->ToolButton8->trigger();
-    ASSERT_EQ(Form->DevDate->date(), QDate(2020, 2, 1));
+    ASSERT_EQ(Form->CommonPage->DevDate->date(), QDate(2020, 2, 1));
     SwitchTo(With({"--fault", "no-reply"}));
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_TRUE(Boxes.Shown[0].Text.contains("«Дата и Время» (DATETIME)"))
         << Boxes.Shown[0].Text.toStdString();
     EXPECT_TRUE(Boxes.Shown[0].Text.contains("нет ответа")) << Boxes.Shown[0].Text.toStdString();
-    EXPECT_EQ(Form->DevDate->date(), QDate(2020, 2, 1));
-    EXPECT_EQ(Form->DevTime->time(), QTime(10, 11, 12));
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate(2020, 2, 1));
+    EXPECT_EQ(Form->CommonPage->DevTime->time(), QTime(10, 11, 12));
     EXPECT_NE(Form->MarkedField(spCommon, "DATETIME"), nullptr);
     EXPECT_EQ(Form->Device()->CommonVarList->Locate(0)->Value, "01/02/2020 10.11.12");
 
     Boxes.Shown.clear();
     SwitchTo(Quick);
-    Form->SynchroBtn->click();
+    Form->CommonPage->SynchroBtn->click();
     EXPECT_TRUE(Boxes.Shown.empty());
-    EXPECT_EQ(Form->DevDate->date(), QDate::currentDate());
+    EXPECT_EQ(Form->CommonPage->DevDate->date(), QDate::currentDate());
     EXPECT_EQ(Form->WriteStatePanel->text(), "Записано в прибор: 1 значение");
 }
 
@@ -347,13 +349,13 @@ TEST_F(WriteOutcomeTest, UnsendableTypedValueIsRefused) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Boxes.Shown.clear();
-        Form->NetAddressEdit->setText(c.typed);
+        Form->NetPage->NetAddressEdit->setText(c.typed);
         ASSERT_EQ(Boxes.Shown.size(), 1u);
         EXPECT_TRUE(Boxes.Shown[0].Text.startsWith(
             "Значение поля «MODBUS : Сетевой адрес» нельзя отправить в прибор"))
             << Boxes.Shown[0].Text.toStdString();
         EXPECT_TRUE(Boxes.Shown[0].Text.contains(c.why)) << Boxes.Shown[0].Text.toStdString();
-        EXPECT_EQ(Form->NetAddressEdit->text(), "1");
+        EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), "1");
         EXPECT_EQ(Form->Device()->NetSettingsVarList->Locate(0)->Value, "1");
         EXPECT_FALSE(Form->EditsNotWritten(spNet));
     }

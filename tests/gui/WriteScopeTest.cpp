@@ -98,7 +98,7 @@ TEST_F(WriteScopeTest, WriteButtonWritesOnlyTheReadSubPageOnScreen) {
         SCOPED_TRACE(name.str());
         StartOn({"--sensors", "2", "--delay-ms", "0"});
         Select(spNet);
-        Retype(Form->NetAddressEdit, "77");
+        Retype(Form->NetPage->NetAddressEdit, "77");
         Select(spCommon); // leaves the edit unwritten, as the operator agrees
         ASSERT_EQ(MessagesShown(), 1);
         Boxes.Shown.clear();
@@ -144,7 +144,7 @@ TEST_F(WriteScopeTest, LeavingEditsNotWrittenAsks) {
         std::function<void(TMainForm&)> edit;
         bool asks;
     };
-    const auto typeAddress = [](TMainForm& form) { Retype(form.NetAddressEdit, "42"); };
+    const auto typeAddress = [](TMainForm& form) { Retype(form.NetPage->NetAddressEdit, "42"); };
     const TCase cases[] = {
         {"an address typed", spNet, typeAddress, true},
         {"an address typed and written", spNet,
@@ -173,7 +173,10 @@ TEST_F(WriteScopeTest, LeavingEditsNotWrittenAsks) {
          },
          true},
         {"the date changed", spCommon,
-         [](TMainForm& form) { form.DevDate->setDate(form.DevDate->date().addDays(1)); }, true},
+         [](TMainForm& form) {
+             form.CommonPage->DevDate->setDate(form.CommonPage->DevDate->date().addDays(1));
+         },
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +188,7 @@ TEST_F(WriteScopeTest, LeavingEditsNotWrittenAsks) {
         const int other = c.subPage == spCommon ? spNet : spCommon;
         c.edit(*Form);
         EXPECT_EQ(Form->EditsNotWritten(c.subPage), c.asks);
-        const QString address = Form->NetAddressEdit->text();
+        const QString address = Form->NetPage->NetAddressEdit->text();
 
         Boxes.Answers = {TMsgAnswer::No};
         const size_t logged = Sim->Log().size();
@@ -197,7 +200,7 @@ TEST_F(WriteScopeTest, LeavingEditsNotWrittenAsks) {
             EXPECT_EQ(Boxes.Shown[0].Buttons, TMsgButtons::YesNo);
             EXPECT_EQ(Form->Page1PageControl->currentIndex(), c.subPage);
             EXPECT_EQ(Sim->Log().size(), logged); // nothing read, the edits stay
-            EXPECT_EQ(Form->NetAddressEdit->text(), address);
+            EXPECT_EQ(Form->NetPage->NetAddressEdit->text(), address);
             EXPECT_TRUE(Form->EditsNotWritten(c.subPage));
             EXPECT_TRUE(Form->DispatchButton->isEnabled());
 

@@ -2,6 +2,7 @@
 #include "gui/common/OperatorMessages.h"
 
 #include "access/Passwords.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/ArchiveReadCancel.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
 #include "device/ConfirmedWrite.h"
@@ -15,36 +16,34 @@
 #include "gui/shell/LongTextTips.h"
 #include "gui/shell/OperatorGuide.h"
 #include "gui/common/MessageBoxes.h"
-#include "gui/shell/RadioGroup.h"
 #include "gui/shell/ReadCancel.h"
 #include "gui/shell/SideTabs.h"
 #include "gui/common/TransferWaitWindow2.h"
 #include "gui/shell/UserSettings.h"
 #include "gui/shell/ZOTAbout.h"
 #include "gui/common/ZOTWaitWindow.h"
+#include "gui/pages/CommonPage.h"
+#include "gui/pages/NetPage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimeEdit>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 TMainForm* MainForm = nullptr;
 
@@ -87,7 +86,9 @@ TMainForm::TMainForm(QWidget* parent)
     QApplication::setFont(dialogFont);
     setFont(dialogFont); // at once, for the sizes taken below (the application's comes later)
 
-    // 1. Caption and application title.
+    // Start-up: the window with its pages first, then the line (port, driver, model) that the
+    // commands and the monitor page share, then the access level, which decides the tabs
+    // shown. Nothing is read from the unit until the operator asks.
     setWindowTitle(Caption);
     QApplication::setApplicationName(Caption);
     BuildMenu();
@@ -97,21 +98,18 @@ TMainForm::TMainForm(QWidget* parent)
     BuildStatusBar();
     for (QTabBar* tabs : findChildren<QTabBar*>())
         tabs->setFont(dialogFont);
-    // 2. Archive view on the page "Архив данных".
-    CreateArchiveView();
-    // 3. Layout of the pages.
     ArrangeControls();
 
-    // 4. Serial channel with its settings window; settings file; the port.
+    // The serial channel with its settings window, the settings file, the port.
     FChannel = std::make_unique<TRS232Channel>(std::make_unique<TComPropertiesWindow>());
     FChannel->LoadSettings(SettingsFile);
     OpenPortOrWarn();
 
-    // 5. The two progress windows.
+    // The two progress windows.
     WaitWindow = new TWaitWindow(this);
     WaitWindow2Btn = new TWaitWindow2Btn(this);
 
-    // 6. Protocol driver on the channel with the exchange lists and the progress bar.
+    // The protocol driver on the channel, with the exchange lists and the progress bar.
     FTerminalLines = std::make_unique<TListBoxLines>(CommTerminalLB);
     FDumpLines = std::make_unique<TListBoxLines>(DebugLineTerminalLB);
     FWaitBar = std::make_unique<TProgressBarView>(WaitWindow->WaitProgressBar, TCountShown::Items);
@@ -122,23 +120,22 @@ TMainForm::TMainForm(QWidget* parent)
     FDriver->SetCancelButton(nullptr);
     FDriver->SetPacketMode(PackedExchangeItem->isChecked() ? 0 : 1);
     FReadCancel = std::make_unique<TReadCancel>(WaitWindow);
-    // 7-8. Device model on the driver, unit number 1.
+    // The device model on the driver, unit number 1; the monitor page on the same line.
     FDevice = std::make_unique<TZOT>(FDriver.get());
     ApplyDeviceNumber(1);
     BuildMonitorPage();
-    // 9. Archive selection dialog.
+    // The archive selection dialog, hidden until an archive read.
     CreateArchiveParamSelector();
 
-    // 10-12. Idle, nothing to write yet, pickers at the PC clock.
+    // Idle, nothing to write yet, the clock pickers at the PC clock.
     FOperationState = osIdle;
     DispatchButton->setEnabled(false);
-    DevDate->setDate(QDate::currentDate());
-    DevTime->setTime(QTime::currentTime());
+    CommonPage->SetPickers(QDate::currentDate(), QTime::currentTime());
 
-    // 13-15. Password store, the starting access level and the tabs it shows.
+    // The password store, the starting access level and the tabs it shows.
     CreatePasswords();
 
-    // 16. About box.
+    // The About box, hidden until asked for.
     AboutForm = new TAboutForm(this);
 
     ConnectHandlers();
@@ -259,15 +256,15 @@ void TMainForm::BuildPages() {
     Page1PageControl->setObjectName("Page1PageControl");
     Page1PageControl->setDocumentMode(true);
     Page1PageControl->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
-    Page1PageControl->addTab(BuildCommonPage(), "Общее");
+    CommonPage = new TCommonPage;
+    Page1PageControl->addTab(CommonPage, "Общее");
     Page1PageControl->addTab(new QWidget, "Датчики");
     Page1PageControl->addTab(new QWidget, "Датчики - Настройка");
     Page1PageControl->addTab(new QWidget, "Датчики - Измерение");
-    Page1PageControl->addTab(BuildNetPage(), "Настройки");
+    NetPage = new TNetPage;
+    Page1PageControl->addTab(NetPage, "Настройки");
 
-    ArchivePage = new QWidget;
-    ArchivePage->setObjectName("ArchivePage");
-    new QVBoxLayout(ArchivePage);
+    ArchivePage = new TArchivePage;
 
     CommTerminalLB = new QListWidget;
     CommTerminalLB->setObjectName("CommTerminalLB");
@@ -350,15 +347,10 @@ void TMainForm::ConnectHandlers() {
             &TMainForm::Page1PageControlChange);
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::ShowReadState);
     auto changed = [this](QObject* control) {
-        return [this, control] { Guarded([this, control] { AnyDataChanged(control); }); };
+        Guarded([this, control] { AnyDataChanged(control); });
     };
-    connect(DevDate, &QDateEdit::dateChanged, this, changed(DevDate));
-    connect(DevTime, &QTimeEdit::timeChanged, this, changed(DevTime));
-    connect(SynchroBtn, &QPushButton::clicked, this, changed(SynchroBtn));
-    connect(NetAddressEdit, &QLineEdit::textChanged, this, changed(NetAddressEdit));
-    connect(NetSpeedEdit, &QLineEdit::textChanged, this, changed(NetSpeedEdit));
-    connect(DTEdit, &QLineEdit::textChanged, this, changed(DTEdit));
-    connect(EthernetMode, &TRadioGroup::Click, this, changed(EthernetMode));
+    connect(CommonPage, &TCommonPage::DataChanged, this, changed);
+    connect(NetPage, &TNetPage::DataChanged, this, changed);
 }
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
@@ -375,8 +367,8 @@ void TMainForm::ClockTimerTimer() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     FOperationState = osReading;
-    if (ShowMessage(this, TMsgKind::Confirmation, Msg::ConfirmExit,
-                    TMsgButtons::YesNo) == TMsgAnswer::Yes) {
+    if (ShowMessage(this, TMsgKind::Confirmation, Msg::ConfirmExit, TMsgButtons::YesNo) ==
+        TMsgAnswer::Yes) {
         SaveWindowSize(isMaximized() ? normalGeometry().size() : size());
         event->accept();
         return;
@@ -529,9 +521,9 @@ void TMainForm::RunGeneralRead(unsigned char action) {
     if (common) {
         FClockEdited = false;
         FUnitClock = list.Count() > 0 ? list.Locate(0)->Value : std::string(); // DATETIME
-        ShowCommonParams();
+        CommonPage->ShowCommonParams(&list, GroupRead(spCommon) != TGroupRead::None);
     } else {
-        ShowNetSettings();
+        NetPage->ShowNetSettings(&list);
     }
     FOperationState = osIdle;
 }
@@ -553,11 +545,12 @@ void TMainForm::RunGeneralWrite(unsigned char action) {
                                                         : WriteCommonConfirmed(*FDevice, clockSent);
     WaitWindow->hide();
     if (net) {
-        ShowNetSettings();
+        NetPage->ShowNetSettings(FDevice->NetSettingsVarList.get());
     } else if (action == acWriteCommon) {
         if (clockSent && outcome.AllConfirmed())
             FUnitClock = CommonList().Locate(0)->Value; // DATETIME as the unit answered it
-        ShowCommonParams();
+        CommonPage->ShowCommonParams(FDevice->CommonVarList.get(),
+                                     GroupRead(spCommon) != TGroupRead::None);
     }
     FOperationState = osIdle;
     ReportWrite(subPage, outcome);
@@ -574,8 +567,7 @@ void TMainForm::RunPortSettings() {
         if (!FChannel->SaveSettings(SettingsFile)) {
             const std::string path = SettingsSavePath(CurrentSettingsFolders(), SettingsFile);
             ShowMessage(this, TMsgKind::Warning,
-                        Msg::PortSettingsNotSaved +
-                            QFile::decodeName(path.c_str()) +
+                        Msg::PortSettingsNotSaved + QFile::decodeName(path.c_str()) +
                             Msg::PortSettingsForNow,
                         TMsgButtons::Ok);
         }

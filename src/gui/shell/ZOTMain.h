@@ -1,8 +1,10 @@
 #pragma once
-// The main window: start-up, the command dispatcher, the pages and the exchange lists.
-// Its methods live in several files of this unit: ZOTMain.cpp (window, start-up, commands),
-// ZOTMainPages.cpp (the general and network pages). Pages and commands added later get a file
-// of their own and one case in RunAction.
+// The main window: menu, toolbar, status bar and the pages in their tabs; the command
+// dispatcher RunAction, what each sub-page's group holds (read, edited, written) and the change
+// tracking that keeps the pages' edits in the model. Each page is a widget of its own
+// (TCommonPage, TSensorPages, TNetPage, TArchivePage, TMonitorPage). The window's methods are
+// in ZOTMain.cpp (start-up, dispatcher, general commands) and, by subject, in the
+// ZOTMain<subject>.cpp files beside it and in config/.
 
 #include <QMainWindow>
 #include <array>
@@ -13,30 +15,21 @@
 #include <vector>
 
 class QAction;
-class QDate;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QListWidget;
-class QMenu;
-class QPushButton;
 class QTabWidget;
-class QTime;
-class QTimeEdit;
 class QTimer;
 class QToolBar;
-class QToolButton;
-class QRadioButton;
-class TArchiveChart;
+class TArchivePage;
+class TCommonPage;
 class TArchiveReadCancel;
-class TDeviceArchiveViewPanel;
 class TPasswords;
 class TListBoxLines;
 class TMonitorPage;
+class TNetPage;
 class TOPVarList;
 class TOpenProtocolDriver;
 class TProgressBarView;
-class TRadioGroup;
 class TReadCancel;
 class TRS232Channel;
 class TLineLease;
@@ -105,27 +98,14 @@ public:
     bool EditsNotWritten(int subPage) const { return FEdited.at(subPage); }
     // The fields of the sub-page marked as not confirmed by the last write.
     QWidget* MarkedField(int subPage, const std::string& name) const;
-    // The caption of a variable (code page 1251 name) as the pages show it; empty when none.
-    QString CaptionOf(const std::string& name) const;
 
-    // Event handlers named as on the form.
-    void Page1PageControlChange();
-    void ToolButton8Click();
+    // "Записать в прибор": writes the sub-page on screen.
     void DispatchButtonClick();
-    void ToolButton1Click();
-    void ToolButton2Click();
-    void AnyDataChanged(QObject* control);
-    void ClockTimerTimer();
 
     // Shows the tabs that a privilege string allows; hidden pages keep working.
     void ApplyPrivilege(const std::string& privilege);
 
-    // Page routines.
-    void ShowCommonParams();
-    void ShowNetSettings();
-
     // Menu.
-    QAction* LoadConfigItem;     // "&Прочитать конфигурацию"
     QAction* SaveConfigItem;     // "&Сохранить конфигурацию"
     QAction* N4;                 // "&Выход"
     QAction* RS2321;             // "Н&астройки RS-232"
@@ -135,7 +115,6 @@ public:
     QAction* GuideItem;          // F1, in no menu: the operator's guide in the desktop's viewer
 
     // Toolbar.
-    QToolBar* MainToolBar;
     QAction* ToolButton1;
     QAction* ToolButton2;
     QAction* ToolButton4;
@@ -144,37 +123,19 @@ public:
 
     // Pages.
     QTabWidget* MainPageControl;
-    QTabWidget* Page1PageControl; // its change reads the new sub-page: block its signals
-                                  // (QSignalBlocker) to change tabs without a read
-    QWidget* ArchivePage;         // main page "Архив данных": the archive view goes here
-    TDeviceArchiveViewPanel* FArchiveView = nullptr;
-    TArchiveChart* FArchiveChart = nullptr; // the same archive as a chart
-    QRadioButton* ArchiveTableButton;       // "Таблица"
-    QRadioButton* ArchiveChartButton;       // "График"
+    QTabWidget* Page1PageControl;        // its change reads the new sub-page: block its signals
+                                         // (QSignalBlocker) to change tabs without a read
+    TArchivePage* ArchivePage = nullptr; // main page "Архив данных"
     QListWidget* CommTerminalLB;
     QListWidget* DebugLineTerminalLB;
 
     // Sub-page "Общее".
-    QLabel* NumPanel;
-    QLabel* ResourcePanel;
-    QLabel* StatusPanel;
-    QLabel* ValuePanel1;
-    QLabel* ValuePanel2;
-    QLabel* ValuePanel3;
-    QLabel* ValuePanel4;
-    QDateEdit* DevDate;
-    QTimeEdit* DevTime;
-    QPushButton* SynchroBtn;
+    TCommonPage* CommonPage = nullptr;
 
     // Sub-page "Настройки".
-    QLineEdit* NetAddressEdit;
-    QLineEdit* NetSpeedEdit;
-    TRadioGroup* EthernetMode;
-    QLineEdit* DTEdit;
+    TNetPage* NetPage = nullptr;
 
-    // Status bar and clock.
-    QLabel* ClockPanel;
-    QTimer* ClockTimer;
+    // Status bar.
     // Says that the values of the shown sub-page are not those of a complete read, and why (no
     // answer, an answer not understood, the port unavailable, cancelled) with how many values
     // came; empty after a complete one.
@@ -193,11 +154,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Event handlers named as on the form.
+    void Page1PageControlChange();
+    void ToolButton8Click();
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void AnyDataChanged(QObject* control);
+    void ClockTimerTimer();
+    // The caption of a variable (code page 1251 name) as the pages show it; empty when none.
+    QString CaptionOf(const std::string& name) const;
+
+    QAction* LoadConfigItem; // "&Прочитать конфигурацию"
+    QToolBar* MainToolBar;
+    QLabel* ClockPanel; // the status bar's clock
+    QTimer* ClockTimer;
+
     void BuildMenu();
     void BuildToolBar();
     void BuildPages();
-    QWidget* BuildCommonPage();
-    QWidget* BuildNetPage();
     void BuildStatusBar();
     void ArrangeControls();
     void ConnectHandlers();
@@ -240,8 +214,6 @@ private:
     std::vector<QWidget*> FieldsOf(int subPage, const std::string& name) const;
     // A value typed for name may be sent: true with its code page 1251 text; otherwise the
     // operator is told, naming the field.
-    // Keeps a typed network value in the model when it can be sent.
-    void StoreNetEdit(QLineEdit* edit);
     bool AcceptTyped(const QString& caption, const std::string& name, const QString& text,
                      std::string& cp1251);
 
@@ -275,8 +247,7 @@ private:
     void WarnPortUnavailable();
     void CreatePasswords();
     void RunAccessLevel();
-    // The archive page and its commands (ZOTMainArchive.cpp).
-    void CreateArchiveView();
+    // The archive commands (ZOTMainArchive.cpp).
     void CreateArchiveParamSelector();
     void RunReadArchive();
     void RunLoadArchiveFile();
@@ -291,8 +262,8 @@ private:
     void RunWithCancel(const QString& message, const std::function<void()>& job);
     // After a restore: the groups it wrote hold no complete read; the one on screen is read.
     void ForgetRestoredGroups(const TWriteOutcome& outcome);
-    void ShowDeviceClock(const std::string& dateTime);
-    void SetPickers(const QDate& date, const QTime& time);
+    // The model's general and network lists the pages show (ZOTMainPages.cpp, with the
+    // change tracking, captions and the clock synchronisation).
     TOPVarList& CommonList() const;
     TOPVarList& NetList() const;
     // Runs an event handler; an exception it lets through is shown with its message.

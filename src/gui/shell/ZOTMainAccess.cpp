@@ -5,6 +5,7 @@
 #include "gui/access/EnterPasswordWindow.h"
 #include "gui/access/PasswordIsIncorrectWindow.h"
 #include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/common/PlotWindow.h"
 #include "access/Passwords.h"
 #include "access/Privilege.h"
@@ -40,7 +41,7 @@ void TMainForm::ApplyPrivilege(const std::string& privilege) {
         Page1PageControl->setTabVisible(i, tabs.SubPages[i]);
     for (int i = 0; i < PrivilegePageCount; ++i)
         MainPageControl->setTabVisible(i, tabs.Pages[i]);
-    if (!tabs.Pages[mpArchive]) FArchiveChart->PlotWindow->close();
+    if (!tabs.Pages[mpArchive]) ArchivePage->FArchiveChart->PlotWindow->close();
     ShowMonitorPage(tabs.SubPages[spCommon]);
     FShownSubPage = Page1PageControl->currentIndex();
     ForgetGroupReads();

@@ -1,9 +1,9 @@
-// The main window's archive page and its three commands: reading the archive from the unit,
-// loading an archive file and saving the one on screen.
+// The main window's three archive commands: reading the archive from the unit, loading an
+// archive file and saving the one on screen; the page showing it is TArchivePage.
 #include "gui/shell/ZOTMain.h"
 #include "gui/common/OperatorMessages.h"
 
-#include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchivePage.h"
 #include "gui/archive/ArchiveFileDialogs.h"
 #include "gui/archive/ArchiveReadCancel.h"
 #include "gui/archive/ArchiveTexts.h"
@@ -16,11 +16,6 @@
 #include "gui/common/TransferWaitWindow2.h"
 #include "gui/common/ZOTWaitWindow.h"
 
-#include <QHBoxLayout>
-#include <QRadioButton>
-#include <QStackedWidget>
-#include <QVBoxLayout>
-
 namespace {
 
 const char* const ArchiveFilter = "Файлы архивов (*.daf)|*.daf|Все файлы (*.*)|*.*";
@@ -28,49 +23,7 @@ const char* const ArchiveExt = "*.daf";
 
 } // namespace
 
-// Start-up step 2: the archive table on the page "Архив данных", filling the page.
-// The table, and the chart of the same archive, one at a time: "Таблица" or "График" above
-// them. The chart is drawn when it is shown, and again for another archive while it is.
-void TMainForm::CreateArchiveView() {
-    FArchiveView = new TDeviceArchiveViewPanel(ArchivePage);
-    FArchiveChart = new TArchiveChart;
-    ArchiveTableButton = new QRadioButton("Таблица");
-    ArchiveTableButton->setChecked(true);
-    ArchiveChartButton = new QRadioButton("График");
-    auto* choice = new QHBoxLayout;
-    choice->setContentsMargins(4, 2, 4, 0);
-    choice->addWidget(ArchiveTableButton);
-    choice->addWidget(ArchiveChartButton);
-    choice->addStretch();
-    auto* stack = new QStackedWidget;
-    stack->addWidget(FArchiveView);
-    stack->addWidget(FArchiveChart);
-    auto* layout = static_cast<QVBoxLayout*>(ArchivePage->layout());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addLayout(choice);
-    layout->addWidget(stack);
-    auto drawChart = [this](const TDeviceArchive* archive) {
-        if (archive && archive->TitleVarList())
-            FArchiveChart->ShowArchive(*archive);
-        else
-            FArchiveChart->Clear();
-    };
-    connect(ArchiveChartButton, &QRadioButton::toggled, this, [this, stack, drawChart](bool chart) {
-        stack->setCurrentIndex(chart ? 1 : 0);
-        if (chart) drawChart(&FArchiveView->ArchiveData());
-    });
-    // A hidden chart lets go of the archive it drew (the view may replace it) and is drawn
-    // again when shown.
-    FArchiveView->ArchiveChanged = [this, drawChart](const TDeviceArchive* archive) {
-        if (ArchiveChartButton->isChecked())
-            drawChart(archive);
-        else
-            FArchiveChart->Detach();
-    };
-}
-
-// Start-up step 9: the selection dialog, hidden, and the bindings of the two-bar progress
+// The selection dialog, hidden, and the bindings of the two-bar progress
 // window that the archive read hands to the driver and the model.
 void TMainForm::CreateArchiveParamSelector() {
     ArchiveParamSelector = new TArchiveParamSelectorForm(this);
@@ -120,8 +73,9 @@ void TMainForm::RunReadArchive() {
         TDeviceArchive& archive = *FDevice->Archive;
         const int32_t asked = FDevice->ArchiveRecordsAsked();
         archive.SetReferenceVarList(*FDevice->ArchiveReferenceVarList);
-        FArchiveView->SetReference(*FDevice->ArchiveVarList, *FDevice->ArchiveReferenceVarList);
-        FArchiveView->ShowArchive(archive, asked);
+        ArchivePage->FArchiveView->SetReference(*FDevice->ArchiveVarList,
+                                                *FDevice->ArchiveReferenceVarList);
+        ArchivePage->FArchiveView->ShowArchive(archive, asked);
         if (!read || archive.Count() < asked) {
             const QString told =
                 RecordsReadText(archive.Count(), asked) + Msg::PartialShown;
@@ -152,9 +106,10 @@ void TMainForm::RunLoadArchiveFile() {
         if (!archive.LoadFromFile(fileName) || !archive.TitleVarList() ||
             !archive.ReferenceVarList())
             throw EInternalError();
-        FArchiveView->SetReference(*archive.TitleVarList(), *archive.ReferenceVarList());
+        ArchivePage->FArchiveView->SetReference(*archive.TitleVarList(),
+                                                *archive.ReferenceVarList());
         const int32_t cut = archive.CutRecord();
-        FArchiveView->ShowArchive(archive, cut);
+        ArchivePage->FArchiveView->ShowArchive(archive, cut);
         if (cut > 0)
             ShowMessage(
                 this, TMsgKind::Warning,
@@ -164,7 +119,7 @@ void TMainForm::RunLoadArchiveFile() {
     } catch (...) {
         ShowMessage(this, TMsgKind::Warning, Msg::ArchiveFileNotRead,
                     TMsgButtons::Yes);
-        FArchiveView->Clear();
+        ArchivePage->FArchiveView->Clear();
     }
 }
 
@@ -175,9 +130,9 @@ void TMainForm::RunSaveArchiveFile() {
     try {
         const std::string fileName = AskSaveFileName(this, Utf8ToCp1251(ArchiveFilter), ArchiveExt);
         if (fileName.empty()) return;
-        const TOPVarList* captions = FArchiveView->View().ColumnRefList();
+        const TOPVarList* captions = ArchivePage->FArchiveView->View().ColumnRefList();
         if (!captions) throw EInternalError(); // nothing on screen
-        TDeviceArchive& shown = FArchiveView->ArchiveData();
+        TDeviceArchive& shown = ArchivePage->FArchiveView->ArchiveData();
         shown.SetReferenceVarList(*captions);
         if (const auto text = shown.FindUnwritableText()) {
             QString name;
