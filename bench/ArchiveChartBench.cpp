@@ -4,9 +4,9 @@
 // in the page's table (ShowArchive and one paint). Target: median replot at most 30 ms.
 
 #include "SampleArchive.h"
-#include "archive/ArchiveChart.h"
-#include "archive/DeviceArchiveViewPanel.h"
-#include "monitor/TrendPlot.h"
+#include "gui/archive/ArchiveChart.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
+#include "gui/common/TrendPlot.h"
 
 #include <qcustomplot.h>
 

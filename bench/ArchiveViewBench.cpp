@@ -6,7 +6,7 @@
 // and first paint), and the ratio show / load (target at most 1.0).
 
 #include "SampleArchive.h"
-#include "archive/DeviceArchiveViewPanel.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
 
 #include <QApplication>
 #include <QTableView>

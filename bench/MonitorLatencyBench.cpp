@@ -8,10 +8,10 @@
 // sleeps 10 ms at a time over the same minute, which is what a shared machine adds to anyone.
 
 #include "SimProcess.h"
-#include "monitor/MonitorPage.h"
+#include "gui/monitor/MonitorPage.h"
 #include "serial/RS232Channel.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ZOTMain.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/shell/ZOTMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "SimProcess.h"
 #include "protocol/OpenProtocolDriver.h"
-#include "serial/Pause.h"
+#include "platform/Pause.h"
 
 #include <cstdio>
 #include <stdexcept>

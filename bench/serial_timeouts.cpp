@@ -2,7 +2,7 @@
 // after a burst of bytes, and one that ends by its total time-out with nothing received. Built
 // for Linux and for Windows (run under Wine), each with its own port layer.
 #include "TimeoutLine.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 #include "serial/RS232Channel.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // - encoding valid UTF-8 gives each character's byte, or "?" for characters without one;
 // - encoding anything gives at most one byte per input byte.
 #include "FuzzSupport.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <array>
 #include <cstring>

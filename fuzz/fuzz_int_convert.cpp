@@ -5,7 +5,7 @@
 // number, also go through decimal and hexadecimal texts and back.
 #include "FuzzSupport.h"
 #include "text/Convert.h"
-#include "protocol/Filters.h"
+#include "text/Filters.h"
 
 #include <cctype>
 #include <charconv>

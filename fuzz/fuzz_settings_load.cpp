@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "text/Convert.h"
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 #include "archive/DeviceArchiveParamSelector.h"
 #include "text/Convert.h"
-#include "protocol/Filters.h"
+#include "text/Filters.h"
 
 namespace {
 

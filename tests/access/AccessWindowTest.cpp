@@ -1,10 +1,10 @@
 // The password windows and the main window's access levels, on the real windows.
-#include "access/EnterPasswordWindow.h"
-#include "access/PasswordIsIncorrectWindow.h"
+#include "gui/access/EnterPasswordWindow.h"
+#include "gui/access/PasswordIsIncorrectWindow.h"
 #include "access/Passwords.h"
-#include "protocol/Cp1251.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ZOTMain.h"
+#include "text/Cp1251.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/shell/ZOTMain.h"
 
 #include "ScratchDirTest.h"
 

@@ -1,7 +1,7 @@
 // zotctl passwords: the program run as a child process on files in a scratch folder.
 #include "access/Passwords.h"
 #include "access/Privilege.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include "ScratchDirTest.h"
 

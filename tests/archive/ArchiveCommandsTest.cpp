@@ -4,12 +4,12 @@
 #include "GuiTestSupport.h"
 #include "SimProcess.h"
 
-#include "archive/DeviceArchiveParamSelectorForm.h"
-#include "archive/DeviceArchiveViewPanel.h"
+#include "gui/archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
 #include "device/ZOTzot.h"
-#include "shell/TransferWaitWindow2.h"
-#include "shell/ZOTMain.h"
-#include "shell/ZOTWaitWindow.h"
+#include "gui/common/TransferWaitWindow2.h"
+#include "gui/shell/ZOTMain.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,10 +2,10 @@
 #include "ArchiveTestSupport.h"
 #include "GuiTestSupport.h"
 
-#include "archive/DeviceArchiveParamSelectorForm.h"
-#include "archive/DeviceArchiveViewPanel.h"
+#include "gui/archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "archive/DeviceArchiveParamSelector.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

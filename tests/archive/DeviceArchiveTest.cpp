@@ -1,5 +1,5 @@
 #include "archive/DeviceArchive.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Configuration files: the exact bytes written, strict loading, and the atomic save.
 
 #include "device/ConfigFile.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include "TempDir.h"
 

@@ -3,7 +3,7 @@
 
 #include "device/Configuration.h"
 #include "device/WriteRules.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

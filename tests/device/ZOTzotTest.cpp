@@ -3,7 +3,7 @@
 
 #include "device/ZOTzot.h"
 #include "text/Convert.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include "ModelOnSim.h"
 

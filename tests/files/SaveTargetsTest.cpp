@@ -8,7 +8,7 @@
 #include "archive/DeviceArchive.h"
 #include "archive/DeviceArchiveParamSelector.h"
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>

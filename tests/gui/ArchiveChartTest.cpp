@@ -4,9 +4,9 @@
 #include "ArchiveOf.h"
 #include "MainFormFixture.h"
 
-#include "archive/ArchiveChart.h"
-#include "archive/DeviceArchiveViewPanel.h"
-#include "monitor/TrendPlot.h"
+#include "gui/archive/ArchiveChart.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
+#include "gui/common/TrendPlot.h"
 
 #include <QCheckBox>
 #include <QListWidget>

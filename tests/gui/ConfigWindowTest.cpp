@@ -4,11 +4,11 @@
 #include "../archive/ArchiveTestSupport.h"
 #include "MainFormFixture.h"
 
-#include "config/ConfigCompareWindow.h"
+#include "gui/config/ConfigCompareWindow.h"
 #include "device/ConfigFile.h"
 #include "device/Configuration.h"
-#include "protocol/Cp1251.h"
-#include "shell/ZOTWaitWindow.h"
+#include "text/Cp1251.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,10 +7,10 @@
 #include "SimLink.h"
 #include "SimProcess.h"
 
-#include "archive/ArchiveChart.h"
-#include "archive/DeviceArchiveParamSelectorForm.h"
-#include "monitor/MonitorPage.h"
-#include "shell/ZOTMain.h"
+#include "gui/archive/ArchiveChart.h"
+#include "gui/archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/monitor/MonitorPage.h"
+#include "gui/shell/ZOTMain.h"
 
 #include <QAction>
 #include <QApplication>

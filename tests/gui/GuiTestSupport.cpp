@@ -1,6 +1,6 @@
 #include "GuiTestSupport.h"
 
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // What the GUI tests share: an answerer for the message boxes, one helper that answers the
 // next modal window, a temporary program folder, and optional screenshots.
 
-#include "shell/MessageBoxes.h"
+#include "gui/common/MessageBoxes.h"
 
 #include <QString>
 #include <QTemporaryDir>

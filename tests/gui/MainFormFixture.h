@@ -3,7 +3,7 @@
 #include "GuiTestSupport.h"
 #include "SimProcess.h"
 
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
 #include <QAction>
 #include <QApplication>

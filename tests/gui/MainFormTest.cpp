@@ -2,16 +2,16 @@
 #include "MainFormFixture.h"
 
 #include "device/ZOTzot.h"
-#include "monitor/MonitorPage.h"
-#include "monitor/TrendPlot.h"
-#include "protocol/Cp1251.h"
+#include "gui/monitor/MonitorPage.h"
+#include "gui/common/TrendPlot.h"
+#include "text/Cp1251.h"
 #include "serial/RS232Channel.h"
 #include "serial/SerialPort.h"
-#include "shell/RadioGroup.h"
-#include "shell/TransferWaitWindow2.h"
-#include "shell/ZOTAbout.h"
-#include "shell/ZOTMain.h"
-#include "shell/ZOTWaitWindow.h"
+#include "gui/shell/RadioGroup.h"
+#include "gui/common/TransferWaitWindow2.h"
+#include "gui/shell/ZOTAbout.h"
+#include "gui/shell/ZOTMain.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "SimLink.h"
 
 #include "device/ZOTzot.h"
-#include "monitor/MonitorPage.h"
-#include "monitor/TrendPlot.h"
+#include "gui/monitor/MonitorPage.h"
+#include "gui/common/TrendPlot.h"
 #include "serial/RS232Channel.h"
 
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "MainFormFixture.h"
 #include "SimLink.h"
 
-#include "shell/RadioGroup.h"
-#include "shell/SensorGrid.h"
-#include "shell/ZOTMainSensors.h"
-#include "shell/ZOTWaitWindow.h"
+#include "gui/shell/RadioGroup.h"
+#include "gui/shell/SensorGrid.h"
+#include "gui/shell/ZOTMainSensors.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>

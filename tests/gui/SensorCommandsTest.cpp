@@ -5,9 +5,9 @@
 #include "SimProcess.h"
 
 #include "device/ZOTzot.h"
-#include "shell/ZOTMain.h"
-#include "shell/ZOTMainSensors.h"
-#include "shell/ZOTWaitWindow.h"
+#include "gui/shell/ZOTMain.h"
+#include "gui/shell/ZOTMainSensors.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The sensor grids on their own: fills from hand-made tables, the status display, the switching
 // of in-place editing and the way edits reach the tables.
 
-#include "shell/ZOTMainSensors.h"
+#include "gui/shell/ZOTMainSensors.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 #include "protocol/OpenProtocolVarList.h"
 
 #include <QLineEdit>

@@ -2,11 +2,11 @@
 // the standard message boxes, the trend plot's time axis.
 #include "GuiTestSupport.h"
 
-#include "monitor/TrendPlot.h"
-#include "serial/ComResourceSetupWindow.h"
-#include "shell/JpegPicture.h"
-#include "shell/LongTextTips.h"
-#include "shell/QtTranslations.h"
+#include "gui/common/TrendPlot.h"
+#include "gui/serial/ComResourceSetupWindow.h"
+#include "gui/shell/JpegPicture.h"
+#include "gui/shell/LongTextTips.h"
+#include "gui/shell/QtTranslations.h"
 
 #include <QApplication>
 #include <QComboBox>

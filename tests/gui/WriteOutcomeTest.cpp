@@ -7,9 +7,9 @@
 
 #include "device/ZOTzot.h"
 #include "serial/RS232Channel.h"
-#include "shell/SensorGrid.h"
-#include "shell/ZOTMain.h"
-#include "shell/ZOTMainSensors.h"
+#include "gui/shell/SensorGrid.h"
+#include "gui/shell/ZOTMain.h"
+#include "gui/shell/ZOTMainSensors.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "MainFormFixture.h"
 
 #include "device/ZOTzot.h"
-#include "shell/SensorGrid.h"
-#include "shell/ZOTMainSensors.h"
+#include "gui/shell/SensorGrid.h"
+#include "gui/shell/ZOTMainSensors.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

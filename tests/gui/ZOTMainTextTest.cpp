@@ -1,7 +1,7 @@
 // The main window's text routines: status word, the unit's date and time text, and the counts
 // written over the progress bars.
-#include "shell/DriverBindings.h"
-#include "shell/ZOTMainText.h"
+#include "gui/shell/DriverBindings.h"
+#include "gui/common/ZOTMainText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The monitor's CSV lines and its log file.
 
 #include "monitor/MonitorCsvLog.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The unit's value texts as numbers for the plots.
 
-#include "protocol/ValueNumber.h"
+#include "text/ValueNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/Filters.h"
+#include "text/Filters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Replacing files atomically, through symbolic links too, and every saver of the program on it.
-#include "serial/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "SerialTestSupport.h"
 #include "access/Passwords.h"
 #include "archive/DeviceArchive.h"

@@ -1,5 +1,5 @@
 // The pause before each exchange, the same on every platform.
-#include "serial/Pause.h"
+#include "platform/Pause.h"
 
 #include <gtest/gtest.h>
 

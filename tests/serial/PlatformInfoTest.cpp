@@ -1,5 +1,5 @@
 // The platform record and its description, the same on every platform.
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>

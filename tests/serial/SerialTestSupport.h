@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the serial tests: a pseudo-terminal pair, a scratch program folder, a clock.
 
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <fcntl.h>
 #include <poll.h>

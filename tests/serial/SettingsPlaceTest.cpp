@@ -1,6 +1,6 @@
 // Where the port settings file goes: the program folder when the user may write it, else the
 // user's configuration folder (read when it holds a copy, written by every save).
-#include "serial/SettingsPlace.h"
+#include "platform/SettingsPlace.h"
 #include "SerialTestSupport.h"
 #include "serial/ComResourceSetup.h"
 

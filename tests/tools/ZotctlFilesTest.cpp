@@ -4,7 +4,7 @@
 
 #include "archive/DeviceArchive.h"
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include "CtlRun.h"
 #include "SimProcess.h"

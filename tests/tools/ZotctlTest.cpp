@@ -1,9 +1,9 @@
 // zotctl end to end: the program run as a child process against the simulated unit.
 
 #include "archive/DeviceArchive.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 #include "serial/SerialPort.h"
 #include "serial/SerialPorts.h"
 

@@ -1,7 +1,7 @@
 // Program folders, version record and the settings file on Windows.
-#include "serial/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

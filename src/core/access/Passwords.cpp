@@ -1,8 +1,8 @@
 #include "access/Passwords.h"
 
-#include "protocol/Filters.h"
-#include "serial/AtomicFile.h"
-#include "serial/RegularFile.h"
+#include "text/Filters.h"
+#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <cmath>
 #include <exception>

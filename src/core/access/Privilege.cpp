@@ -1,7 +1,7 @@
 #include "access/Privilege.h"
 
 #include "text/Convert.h"
-#include "protocol/Filters.h"
+#include "text/Filters.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "archive/ArchiveChartData.h"
 
-#include "protocol/ValueNumber.h"
+#include "text/ValueNumber.h"
 #include "protocol/OpenProtocolVarList.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "archive/DeviceArchive.h"
 
-#include "serial/AtomicFile.h"
-#include "serial/RegularFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
 #include "archive/DeviceArchiveParamSelector.h"
 
 #include "text/Convert.h"
-#include "protocol/Cp1251.h"
-#include "protocol/Filters.h"
-#include "serial/AtomicFile.h"
-#include "serial/RegularFile.h"
+#include "text/Cp1251.h"
+#include "text/Filters.h"
+#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "device/ConfigFile.h"
 
 #include "device/WriteRules.h"
-#include "protocol/Filters.h"
-#include "serial/AtomicFile.h"
+#include "text/Filters.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "device/WriteRules.h"
 
 #include "archive/ArchiveChartData.h"
-#include "protocol/ValueNumber.h"
-#include "protocol/Cp1251.h"
-#include "protocol/Filters.h"
+#include "text/ValueNumber.h"
+#include "text/Cp1251.h"
+#include "text/Filters.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "protocol/OpenProtocolVarList.h"
 

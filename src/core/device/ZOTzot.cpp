@@ -1,8 +1,8 @@
 #include "device/ZOTzot.h"
 
 #include "text/Convert.h"
-#include "protocol/Cp1251.h"
-#include "protocol/Filters.h"
+#include "text/Cp1251.h"
+#include "text/Filters.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,9 +1,9 @@
 #include "monitor/MonitorCsvLog.h"
 
-#include "monitor/CsvText.h"
-#include "monitor/LogFile.h"
+#include "text/CsvText.h"
+#include "platform/LogFile.h"
 #include "protocol/IsoTime.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "protocol/OpenProtocolDriver.h"
 
-#include "protocol/Filters.h"
-#include "serial/Pause.h"
+#include "text/Filters.h"
+#include "platform/Pause.h"
 #include "serial/RS232Channel.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "text/Convert.h"
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <array>
 #include <cerrno>

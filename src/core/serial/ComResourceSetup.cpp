@@ -1,9 +1,9 @@
 #include "serial/ComResourceSetup.h"
 
 #include "text/Convert.h"
-#include "serial/AtomicFile.h"
-#include "serial/RegularFile.h"
-#include "serial/SettingsPlace.h"
+#include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SettingsPlace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

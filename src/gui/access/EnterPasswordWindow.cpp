@@ -1,7 +1,7 @@
-#include "access/EnterPasswordWindow.h"
+#include "gui/access/EnterPasswordWindow.h"
 
-#include "access/PasswordWindowFrame.h"
-#include "protocol/Cp1251.h"
+#include "gui/access/PasswordWindowFrame.h"
+#include "text/Cp1251.h"
 
 #include <QLabel>
 #include <QLineEdit>

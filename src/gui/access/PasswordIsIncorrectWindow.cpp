@@ -1,6 +1,6 @@
-#include "access/PasswordIsIncorrectWindow.h"
+#include "gui/access/PasswordIsIncorrectWindow.h"
 
-#include "access/PasswordWindowFrame.h"
+#include "gui/access/PasswordWindowFrame.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "access/PasswordWindowFrame.h"
+#include "gui/access/PasswordWindowFrame.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "archive/ArchiveChart.h"
+#include "gui/archive/ArchiveChart.h"
 
 #include "archive/ArchiveChartData.h"
-#include "monitor/TrendPlot.h"
-#include "protocol/Cp1251.h"
+#include "gui/common/TrendPlot.h"
+#include "text/Cp1251.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

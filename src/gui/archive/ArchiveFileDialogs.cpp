@@ -1,6 +1,6 @@
-#include "archive/ArchiveFileDialogs.h"
+#include "gui/archive/ArchiveFileDialogs.h"
 
-#include "archive/ArchiveTexts.h"
+#include "gui/archive/ArchiveTexts.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
-#include "archive/ArchiveReadCancel.h"
+#include "gui/archive/ArchiveReadCancel.h"
 
-#include "shell/TransferWaitWindow2.h"
+#include "gui/common/TransferWaitWindow2.h"
 
 TArchiveReadCancel::TArchiveReadCancel(TWaitWindow2Btn* window) : TReadCancel(window) {}

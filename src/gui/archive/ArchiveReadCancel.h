@@ -2,7 +2,7 @@
 // The two-bar progress window's "Отменить" as the driver's cancel control during an archive
 // read: the read cancel every progress window shares, on that window.
 
-#include "shell/ReadCancel.h"
+#include "gui/shell/ReadCancel.h"
 
 class TWaitWindow2Btn;
 

@@ -1,6 +1,6 @@
-#include "archive/ArchiveTexts.h"
+#include "gui/archive/ArchiveTexts.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/archive/DeviceArchiveParamSelectorForm.h"
 
-#include "archive/ArchiveFileDialogs.h"
-#include "archive/ArchiveTexts.h"
-#include "shell/MessageBoxes.h"
+#include "gui/archive/ArchiveFileDialogs.h"
+#include "gui/archive/ArchiveTexts.h"
+#include "gui/common/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFrame>

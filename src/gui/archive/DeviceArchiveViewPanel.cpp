@@ -1,6 +1,6 @@
-#include "archive/DeviceArchiveViewPanel.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
 
-#include "archive/ArchiveTexts.h"
+#include "gui/archive/ArchiveTexts.h"
 
 #include <QEvent>
 #include <QHeaderView>

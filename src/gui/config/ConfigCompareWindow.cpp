@@ -1,7 +1,7 @@
-#include "config/ConfigCompareWindow.h"
+#include "gui/config/ConfigCompareWindow.h"
 
-#include "config/ConfigTexts.h"
-#include "protocol/Cp1251.h"
+#include "gui/config/ConfigTexts.h"
+#include "text/Cp1251.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

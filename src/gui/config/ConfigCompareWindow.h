@@ -5,7 +5,7 @@
 // confirmed by the unit, and the rows then show what became of them; "Отмена" writes nothing.
 
 #include "device/Configuration.h"
-#include "shell/WriteOutcomeText.h"
+#include "gui/shell/WriteOutcomeText.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "config/ConfigTexts.h"
+#include "gui/config/ConfigTexts.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 // файла" loads a file, reads the unit's values of it and opens the comparison window, whose
 // "Записать отмеченные" writes the ticked rows, each confirmed. Only groups whose sub-pages
 // this access level shows are compared and written.
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
-#include "archive/ArchiveFileDialogs.h"
-#include "config/ConfigCompareWindow.h"
-#include "config/ConfigTexts.h"
+#include "gui/archive/ArchiveFileDialogs.h"
+#include "gui/config/ConfigCompareWindow.h"
+#include "gui/config/ConfigTexts.h"
 #include "device/ConfigFile.h"
 #include "device/Configuration.h"
 #include "device/ZOTzot.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ReadCancel.h"
-#include "shell/ZOTWaitWindow.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/shell/ReadCancel.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QFile>
 #include <QLabel>

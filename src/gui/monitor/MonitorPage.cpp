@@ -1,14 +1,14 @@
-#include "monitor/MonitorPage.h"
+#include "gui/monitor/MonitorPage.h"
 
 #include "device/ZOTzot.h"
 #include "monitor/MonitorUnit.h"
-#include "monitor/TrendPlot.h"
-#include "protocol/ValueNumber.h"
-#include "protocol/Cp1251.h"
+#include "gui/common/TrendPlot.h"
+#include "text/ValueNumber.h"
+#include "text/Cp1251.h"
 #include "protocol/OpenProtocolDriver.h"
 #include "serial/RS232Channel.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ZOTMainText.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/common/ZOTMainText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

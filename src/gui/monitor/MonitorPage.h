@@ -2,7 +2,7 @@
 // The page "Мониторинг": the variables to watch, the poll period, start and stop, the trend
 // plot with the latest values, and the CSV log.
 
-#include "monitor/MonitorWorker.h"
+#include "gui/monitor/MonitorWorker.h"
 
 #include <QWidget>
 

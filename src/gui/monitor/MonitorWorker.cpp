@@ -1,4 +1,4 @@
-#include "monitor/MonitorWorker.h"
+#include "gui/monitor/MonitorWorker.h"
 
 #include "monitor/MonitorRun.h"
 

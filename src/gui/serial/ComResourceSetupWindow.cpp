@@ -1,9 +1,9 @@
-#include "serial/ComResourceSetupWindow.h"
+#include "gui/serial/ComResourceSetupWindow.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 #include "serial/COMResource.h"
 #include "serial/SerialPorts.h"
-#include "shell/MessageBoxes.h"
+#include "gui/common/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QLabel>

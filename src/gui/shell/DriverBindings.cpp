@@ -1,6 +1,6 @@
-#include "shell/DriverBindings.h"
+#include "gui/shell/DriverBindings.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <QListWidget>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "shell/JpegPicture.h"
+#include "gui/shell/JpegPicture.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/LongTextTips.h"
+#include "gui/shell/LongTextTips.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "shell/QtTranslations.h"
+#include "gui/shell/QtTranslations.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

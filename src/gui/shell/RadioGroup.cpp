@@ -1,4 +1,4 @@
-#include "shell/RadioGroup.h"
+#include "gui/shell/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

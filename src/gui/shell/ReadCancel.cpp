@@ -1,6 +1,6 @@
-#include "shell/ReadCancel.h"
+#include "gui/shell/ReadCancel.h"
 
-#include "shell/ZOTWaitWindow.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

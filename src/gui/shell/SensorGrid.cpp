@@ -1,4 +1,4 @@
-#include "shell/SensorGrid.h"
+#include "gui/shell/SensorGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "shell/SideTabs.h"
+#include "gui/shell/SideTabs.h"
 
 #include <QStyleOptionTab>
 #include <QTabBar>

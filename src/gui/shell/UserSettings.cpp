@@ -1,4 +1,4 @@
-#include "shell/UserSettings.h"
+#include "gui/shell/UserSettings.h"
 
 #include <QSettings>
 

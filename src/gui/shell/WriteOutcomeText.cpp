@@ -1,6 +1,6 @@
-#include "shell/WriteOutcomeText.h"
+#include "gui/shell/WriteOutcomeText.h"
 
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 namespace {
 

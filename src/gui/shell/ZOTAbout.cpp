@@ -1,6 +1,6 @@
-#include "shell/ZOTAbout.h"
+#include "gui/shell/ZOTAbout.h"
 
-#include "shell/JpegPicture.h"
+#include "gui/shell/JpegPicture.h"
 
 #include <QFile>
 #include <QFrame>

@@ -1,9 +1,9 @@
 // The main window's access rights: the password store, the visible tabs, the access-level
 // command.
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
-#include "access/EnterPasswordWindow.h"
-#include "access/PasswordIsIncorrectWindow.h"
+#include "gui/access/EnterPasswordWindow.h"
+#include "gui/access/PasswordIsIncorrectWindow.h"
 #include "access/Passwords.h"
 #include "access/Privilege.h"
 

@@ -1,11 +1,11 @@
 // The page "Мониторинг" in the main window, and the commands it keeps off the line.
 
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
 #include "device/ZOTzot.h"
-#include "monitor/MonitorPage.h"
+#include "gui/monitor/MonitorPage.h"
 #include "serial/RS232Channel.h"
-#include "shell/MessageBoxes.h"
+#include "gui/common/MessageBoxes.h"
 
 #include <QStatusBar>
 #include <QTabWidget>

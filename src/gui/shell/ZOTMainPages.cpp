@@ -1,13 +1,13 @@
 // The sub-pages "Общее" and "Настройки" of the main window: building, filling, edits.
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
 #include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
-#include "protocol/Cp1251.h"
-#include "protocol/Filters.h"
-#include "shell/RadioGroup.h"
-#include "shell/ZOTMainSensors.h"
-#include "shell/ZOTMainText.h"
+#include "text/Cp1251.h"
+#include "text/Filters.h"
+#include "gui/shell/RadioGroup.h"
+#include "gui/shell/ZOTMainSensors.h"
+#include "gui/common/ZOTMainText.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -2,12 +2,12 @@
 // complete read from the unit on the current port, unit number and access level, and whether
 // the operator edited it since. Only such a group, on screen, is written back to the unit; a
 // read that did not complete is named on the status bar.
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
 #include "device/ZOTzot.h"
 #include "protocol/OpenProtocolDriver.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ReadCancel.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/shell/ReadCancel.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,14 +1,14 @@
-#include "shell/ZOTMainSensors.h"
+#include "gui/shell/ZOTMainSensors.h"
 
 #include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
 #include "text/Convert.h"
-#include "protocol/Cp1251.h"
-#include "protocol/Filters.h"
+#include "text/Cp1251.h"
+#include "text/Filters.h"
 #include "protocol/OpenProtocolVarList.h"
-#include "shell/MessageBoxes.h"
-#include "shell/ZOTMain.h"
-#include "shell/ZOTWaitWindow.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/shell/ZOTMain.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QAction>
 #include <QSignalBlocker>

@@ -4,7 +4,7 @@
 // device model's sensor tables, the switching of in-place editing by the cursor's column, and the
 // copying of edits back into the tables.
 
-#include "shell/SensorGrid.h"
+#include "gui/shell/SensorGrid.h"
 
 #include <QObject>
 

@@ -1,14 +1,14 @@
 // What a write from a page came to: the status-bar note when the unit confirmed every value,
 // otherwise the values it did not confirm marked on the page and listed in a message box; and
 // the check of a typed value before it is kept.
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
 #include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
-#include "shell/MessageBoxes.h"
-#include "shell/SensorGrid.h"
-#include "shell/WriteOutcomeText.h"
-#include "shell/ZOTMainSensors.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/shell/SensorGrid.h"
+#include "gui/shell/WriteOutcomeText.h"
+#include "gui/shell/ZOTMainSensors.h"
 
 #include <QLabel>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // Program entry: the toolkit application, the main window, the event loop.
-#include "serial/PreDefault.h"
-#include "shell/QtTranslations.h"
-#include "shell/ZOTMain.h"
+#include "platform/PreDefault.h"
+#include "gui/shell/QtTranslations.h"
+#include "gui/shell/ZOTMain.h"
 
 #include <QApplication>
 #include <QTranslator>

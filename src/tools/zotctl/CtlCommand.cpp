@@ -1,8 +1,8 @@
 #include "CtlCommand.h"
 
-#include "protocol/Cp1251.h"
-#include "serial/PreDefault.h"
-#include "serial/SettingsPlace.h"
+#include "text/Cp1251.h"
+#include "platform/PreDefault.h"
+#include "platform/SettingsPlace.h"
 
 #include <algorithm>
 #include <iostream>

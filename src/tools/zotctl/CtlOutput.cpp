@@ -1,7 +1,7 @@
 #include "CtlOutput.h"
 
-#include "protocol/Cp1251.h"
-#include "serial/AtomicFile.h"
+#include "text/Cp1251.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cctype>

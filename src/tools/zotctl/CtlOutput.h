@@ -3,7 +3,7 @@
 
 #include "CtlCommand.h"
 
-#include "monitor/CsvText.h"
+#include "text/CsvText.h"
 
 #include <string>
 #include <utility>

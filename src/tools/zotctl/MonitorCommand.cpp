@@ -4,7 +4,7 @@
 
 #include "monitor/MonitorCsvLog.h"
 #include "monitor/MonitorRun.h"
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "CtlOutput.h"
 
 #include "access/Passwords.h"
-#include "serial/RegularFile.h"
+#include "platform/RegularFile.h"
 
 namespace {
 

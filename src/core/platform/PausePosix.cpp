@@ -1,4 +1,4 @@
-#include "serial/Pause.h"
+#include "platform/Pause.h"
 
 #include <thread>
 

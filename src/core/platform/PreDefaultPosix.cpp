@@ -1,6 +1,6 @@
 // Program folder, working folder and version record on Linux.
-#include "serial/PreDefault.h"
-#include "serial/PreDefaultPlatform.h"
+#include "platform/PreDefault.h"
+#include "platform/PreDefaultPlatform.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>

@@ -1,19 +1,19 @@
 // The main window's archive page and its three commands: reading the archive from the unit,
 // loading an archive file and saving the one on screen.
-#include "shell/ZOTMain.h"
+#include "gui/shell/ZOTMain.h"
 
-#include "archive/ArchiveChart.h"
-#include "archive/ArchiveFileDialogs.h"
-#include "archive/ArchiveReadCancel.h"
-#include "archive/ArchiveTexts.h"
-#include "archive/DeviceArchiveParamSelectorForm.h"
-#include "archive/DeviceArchiveViewPanel.h"
+#include "gui/archive/ArchiveChart.h"
+#include "gui/archive/ArchiveFileDialogs.h"
+#include "gui/archive/ArchiveReadCancel.h"
+#include "gui/archive/ArchiveTexts.h"
+#include "gui/archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/archive/DeviceArchiveViewPanel.h"
 #include "device/ZOTzot.h"
-#include "protocol/Cp1251.h"
-#include "shell/DriverBindings.h"
-#include "shell/MessageBoxes.h"
-#include "shell/TransferWaitWindow2.h"
-#include "shell/ZOTWaitWindow.h"
+#include "text/Cp1251.h"
+#include "gui/shell/DriverBindings.h"
+#include "gui/common/MessageBoxes.h"
+#include "gui/common/TransferWaitWindow2.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>

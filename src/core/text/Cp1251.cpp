@@ -1,4 +1,4 @@
-#include "protocol/Cp1251.h"
+#include "text/Cp1251.h"
 
 #include <array>
 #include <cstdint>

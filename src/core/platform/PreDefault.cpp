@@ -1,6 +1,6 @@
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
-#include "serial/PreDefaultPlatform.h"
+#include "platform/PreDefaultPlatform.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "serial/SettingsPlace.h"
+#include "platform/SettingsPlace.h"
 
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include <filesystem>
 #include <system_error>

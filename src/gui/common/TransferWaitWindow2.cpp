@@ -1,4 +1,4 @@
-#include "shell/TransferWaitWindow2.h"
+#include "gui/common/TransferWaitWindow2.h"
 
 #include <QProgressBar>
 

@@ -1,4 +1,4 @@
-#include "shell/ZOTWaitWindow.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

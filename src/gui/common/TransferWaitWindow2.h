@@ -1,7 +1,7 @@
 #pragma once
 // The two-bar progress window shown while the archive records are read.
 
-#include "shell/ZOTWaitWindow.h"
+#include "gui/common/ZOTWaitWindow.h"
 
 class TWaitWindow2Btn : public TWaitWindow {
     Q_OBJECT

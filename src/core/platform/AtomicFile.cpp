@@ -1,6 +1,6 @@
-#include "serial/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
-#include "serial/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "shell/MessageBoxes.h"
+#include "gui/common/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // Replacing a file on Windows: a new file beside the target, flushed, then moved over it in
 // one step with MoveFileEx; or, in a folder closed to new files, the file written in place.
-#include "serial/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
-#include "serial/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <io.h>

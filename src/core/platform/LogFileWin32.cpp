@@ -1,4 +1,4 @@
-#include "monitor/LogFile.h"
+#include "platform/LogFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "monitor/CsvText.h"
+#include "text/CsvText.h"
 
 std::string CsvField(const std::string& text) {
     const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||

@@ -1,7 +1,7 @@
-#include "shell/ZOTMainText.h"
+#include "gui/common/ZOTMainText.h"
 
 #include "text/Convert.h"
-#include "protocol/Filters.h"
+#include "text/Filters.h"
 
 namespace {
 

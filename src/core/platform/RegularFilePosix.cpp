@@ -1,4 +1,4 @@
-#include "serial/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <sys/stat.h>
 

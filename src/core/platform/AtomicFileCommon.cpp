@@ -1,5 +1,5 @@
 // The parts of the atomic file writer that are the same on every platform.
-#include "serial/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <new>
 

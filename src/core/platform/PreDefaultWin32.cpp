@@ -1,6 +1,6 @@
 // Program folder, working folder and version record on Windows.
-#include "serial/PreDefault.h"
-#include "serial/PreDefaultPlatform.h"
+#include "platform/PreDefault.h"
+#include "platform/PreDefaultPlatform.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/ValueNumber.h"
+#include "text/ValueNumber.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "monitor/TrendPlot.h"
+#include "gui/common/TrendPlot.h"
 
 #include <qcustomplot.h>
 

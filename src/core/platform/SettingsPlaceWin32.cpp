@@ -1,4 +1,4 @@
-#include "serial/SettingsPlace.h"
+#include "platform/SettingsPlace.h"
 
 #include <windows.h>
 
