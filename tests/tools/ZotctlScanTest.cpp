@@ -1,7 +1,7 @@
 // zotctl scan against zotsim simulating several units on one line.
 
 #include "serial/ComResourceSetup.h"
-#include "serial/PreDefault.h"
+#include "platform/PreDefault.h"
 
 #include "CtlRun.h"
 #include "SimProcess.h"
