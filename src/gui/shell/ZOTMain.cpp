@@ -119,9 +119,9 @@ TMainForm::TMainForm(QWidget* parent)
     FDriver->SetCancelButton(nullptr);
     FDriver->SetPacketMode(PackedExchangeItem->isChecked() ? 0 : 1);
     FReadCancel = std::make_unique<TReadCancel>(WaitWindow);
-    // 7-8. Device model on the driver, unit number 1.
+    // 7-8. Device model on the driver, the unit number the operator last chose (1 at first).
     FDevice = std::make_unique<TZOT>(FDriver.get());
-    ApplyDeviceNumber(1);
+    ApplyDeviceNumber(LoadDeviceNumber());
     BuildMonitorPage();
     // 9. Archive selection dialog.
     CreateArchiveParamSelector();
@@ -210,7 +210,7 @@ void TMainForm::BuildMenu() {
     file->addSeparator();
     N4 = file->addAction("&Выход");
     QMenu* settings = menuBar()->addMenu("&Настройки");
-    settings->addAction("&Номер прибора");
+    DeviceNumberItem = settings->addAction("&Номер прибора");
     settings->addSeparator();
     RS2321 = settings->addAction("Н&астройки RS-232");
     PackedExchangeItem = settings->addAction("Пакетный обмен");
@@ -332,6 +332,8 @@ void TMainForm::ConnectHandlers() {
         FDriver->SetPacketMode(packed ? 0 : 1);
     });
     connect(N2, &QAction::triggered, this, [this] { RunAction(acAccessLevel); });
+    connect(DeviceNumberItem, &QAction::triggered, this, [this] { RunAction(acDeviceNumber); });
+    connect(ToolButton4, &QAction::triggered, this, [this] { RunAction(acDeviceNumber); });
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
     connect(ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
@@ -481,6 +483,9 @@ void TMainForm::RunAction(unsigned char action) {
             break;
         case acSaveConfigFile:
             RunSaveConfigFile();
+            break;
+        case acDeviceNumber:
+            RunDeviceNumber();
             break;
         case acReadSensorSetup:
         case acReadSensorCoefs:
