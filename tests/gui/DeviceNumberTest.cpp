@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "device/ZOTzot.h"
+#include "gui/monitor/MonitorPage.h"
 #include "gui/shell/DeviceNumberWindow.h"
 #include "gui/shell/UnitSearchWindow.h"
 
@@ -205,6 +206,38 @@ TEST_F(DeviceNumberTest, StopEndsTheSearchBetweenRequests) {
         EXPECT_FALSE(std::regex_search(log, request)) << number << "\n" << log;
     }
     EXPECT_EQ(Form->windowTitle(), CaptionFor(1));
+}
+
+// The monitor polls the unit of the number chosen; while it polls, the line is its own and the
+// number window is refused with the reason.
+TEST_F(DeviceNumberTest, TheMonitorPollsTheChosenUnit) {
+    StartOn();
+    ASSERT_TRUE(InNumberWindow([](TDeviceNumberWindow& window) {
+        window.NumberBox->setValue(9);
+        window.OkButton->click();
+    }));
+    TMonitorPage& page = *Form->MonitorPage;
+    Form->MainPageControl->setCurrentIndex(mpMonitor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Listing(); }, 20000));
+    QListWidgetItem* flow = nullptr;
+    for (int i = 0; i < page.Variables->count(); ++i)
+        if (page.Variables->item(i)->text().startsWith("FLOW")) flow = page.Variables->item(i);
+    ASSERT_NE(flow, nullptr);
+    flow->setCheckState(Qt::Checked);
+    page.StartButton->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Sim->Log().find("unit 9 <- FLOW=??;") != std::string::npos; }, 20000))
+        << Sim->Log();
+
+    TModalAnswer none([](QWidget* window) { window->close(); });
+    Form->ToolButton4->trigger();
+    EXPECT_FALSE(none.Answered());
+    ASSERT_EQ(MessagesShown(), 1);
+    EXPECT_TRUE(Boxes.Shown[0].Text.startsWith("Идёт мониторинг")) << Boxes.Shown[0].Text.toStdString();
+    page.StopButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Running(); }, 20000));
+    const std::string log = Sim->Log();
+    EXPECT_EQ(log.find("unit 1 <- FLOW"), std::string::npos) << log;
 }
 
 } // namespace
