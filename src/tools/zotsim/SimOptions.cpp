@@ -225,7 +225,7 @@ std::string SimHelpText() {
     return R"(Usage: zotsim [options]
 A simulated ZOT-1C unit. It opens a pseudo-terminal, points a symbolic link at it, prints
 the link's path on one line once it is ready, and answers the Open Protocol requests sent
-to its unit number until it gets SIGINT or SIGTERM (the link is then removed).
+to its unit number (or numbers) until it gets SIGINT or SIGTERM (the link is then removed).
 
 Line:
   --link PATH        symbolic link to the pseudo-terminal (default /tmp/zotsim-tty)
