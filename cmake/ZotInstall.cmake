@@ -9,7 +9,11 @@ if(TARGET zot1c)
   install(TARGETS zot1c RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES README.md DESTINATION ${ZOT_DOC_DIR})
-install(DIRECTORY docs/ DESTINATION ${ZOT_DOC_DIR}/docs)
+install(DIRECTORY docs/ DESTINATION ${ZOT_DOC_DIR}/docs PATTERN guide EXCLUDE)
+# The operator's guide, made at build time (F1 opens it).
+if(TARGET zot_guide)
+  install(DIRECTORY ${ZOT_GUIDE_DIR}/ DESTINATION ${ZOT_DOC_DIR}/guide)
+endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(ZotLinuxDesktop)

@@ -1,6 +1,7 @@
-# The Linux desktop side of the installation: menu entry, icon in the hicolor theme (SVG and
-# PNG sizes drawn from it), gzipped man pages (zot1c's written, the tools' from help2man),
-# the changelog (changelog.gz, as a package without a Debian revision is native), copyright.
+# The Linux desktop side of the installation: menu entry, AppStream metainfo, icon in the
+# hicolor theme (SVG and PNG sizes drawn from it), gzipped man pages (zot1c's written, the
+# tools' from help2man), zotctl's bash completion, the changelog (changelog.gz, as a package
+# without a Debian revision is native), copyright.
 find_program(ZOT_HELP2MAN help2man)
 find_program(ZOT_RSVG rsvg-convert)
 find_program(ZOT_GZIP gzip REQUIRED)
@@ -9,6 +10,7 @@ set(generated)
 
 if(TARGET zot1c)
   install(FILES ${ZOT_PACKAGING_DIR}/zot1c.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${ZOT_PACKAGING_DIR}/zot1c.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${ZOT_PACKAGING_DIR}/zot1c.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   set(page ${out}/man/zot1c.1.gz)
@@ -53,6 +55,9 @@ if(ZOT_HELP2MAN)
 else()
   message(WARNING "help2man not found: no man pages for zotctl and zotsim")
 endif()
+
+install(FILES ${ZOT_PACKAGING_DIR}/zotctl.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zotctl)
 
 set(changelog ${out}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}

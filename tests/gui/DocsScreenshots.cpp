@@ -1,14 +1,18 @@
-// Makes the two pictures of docs/ that need a longer run than a test: the monitor after some
-// minutes on zotsim, with the simulator stopped for a while and started again, and the archive
-// chart of an archive read from zotsim. The real main window on the offscreen platform.
+// Makes the pictures of docs/ that need a longer run than a test: the monitor after some
+// minutes on zotsim, with the simulator stopped for a while and started again, its plot in a
+// window of its own, and the archive chart of an archive read from zotsim; and the operator's
+// guide's own pictures in docs/guide/: a partial archive, a read the unit did not answer, the
+// password window. The real main window on the offscreen platform.
 // Usage: ZOTSIM=... ZOT_SCREENSHOT_DIR=... docs_screenshots [seconds of monitoring, default 180]
 
 #include "GuiTestSupport.h"
 #include "SimLink.h"
 #include "SimProcess.h"
 
+#include "gui/access/EnterPasswordWindow.h"
 #include "gui/archive/ArchiveChart.h"
 #include "gui/archive/DeviceArchiveParamSelectorForm.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/monitor/MonitorPage.h"
 #include "gui/shell/ZOTMain.h"
 
@@ -67,31 +71,73 @@ void ShootMonitor(TMainForm& form, SimLink& port, std::unique_ptr<SimProcess>& s
     port.PointAt(*sim);
     Wait(seconds * 30 / 100);
     SaveScreenshot(&form, "monitor");
+    // The same plot in a window of its own, still drawing.
+    page.DetachButton->click();
+    page.PlotWindow->resize(900, 540);
+    Wait(5);
+    SaveScreenshot(page.PlotWindow, "monitor-window");
+    page.PlotWindow->close();
     std::printf("monitor: %s\n", page.State->text().toStdString().c_str());
     page.StopButton->click();
     while (page.Running())
         QTest::qWait(20);
 }
 
-// An archive of 300 records read from the unit, drawn as a chart.
-void ShootArchiveChart(TMainForm& form) {
+// Reads records 1 to last of these columns from the unit on the archive page; whether the
+// selection dialog came.
+bool ReadArchive(TMainForm& form, std::vector<const char*> columns, int last) {
     form.MainPageControl->setCurrentIndex(mpArchive);
     QApplication::processEvents();
-    TModalAnswer answer([](QWidget*) {
+    TModalAnswer answer([&](QWidget*) {
         TOPVarList mask;
-        for (const char* name : {"DATETIME", "flow", "S001_VALUE", "S002_VALUE"})
+        for (const char* name : columns)
             mask.AddVar(name, "", "");
         ArchiveParamSelector->Selector().ApplyMask(mask);
         ArchiveParamSelector->StepEdit->setValue(1);
         ArchiveParamSelector->LowRangeEdit->setValue(1);
-        ArchiveParamSelector->HighRangeEdit->setValue(300);
+        ArchiveParamSelector->HighRangeEdit->setValue(last);
         ArchiveParamSelector->OkBtn->click();
     });
     form.ToolButton8->trigger();
+    return answer.Answered();
+}
+
+// An archive of 300 records read from the unit, drawn as a chart.
+void ShootArchiveChart(TMainForm& form) {
+    const bool read = ReadArchive(form, {"DATETIME", "flow", "S001_VALUE", "S002_VALUE"}, 300);
     form.ArchiveChartButton->setChecked(true);
     Tick(form.FArchiveChart->Columns, {"FLOW", "S001_VALUE", "S002_VALUE"});
     SaveScreenshot(&form, "archive-chart");
-    std::printf("archive chart: %s\n", answer.Answered() ? "drawn" : "no archive read");
+    std::printf("archive chart: %s\n", read ? "drawn" : "no archive read");
+}
+
+// A unit that stops answering part-way through 40 records: the partial archive on the page. The
+// warning it gives is expected and taken off the list of messages.
+void ShootPartialArchive(TMainForm& form, TScriptedBoxes& boxes) {
+    form.ArchiveTableButton->setChecked(true);
+    ReadArchive(form, {"DATETIME", "flow", "S001_VALUE"}, 40);
+    SaveScreenshot(&form, "guide/partial-archive");
+    for (const auto& shown : boxes.Shown)
+        std::printf("partial archive: %s\n", shown.Text.toStdString().c_str());
+    boxes.Shown.clear();
+}
+
+// "Общее" read from a unit that does not answer: the status line says so.
+void ShootReadFailure(TMainForm& form) {
+    form.MainPageControl->setCurrentIndex(mpSetup);
+    form.Page1PageControl->setCurrentIndex(spCommon);
+    QApplication::processEvents();
+    form.ToolButton8->trigger();
+    QApplication::processEvents();
+    SaveScreenshot(&form, "guide/read-failed");
+}
+
+void ShootPasswordWindow() {
+    TEnterPasswordForm window;
+    window.SetPassword("Наладка");
+    window.show();
+    QApplication::processEvents();
+    SaveScreenshot(&window, "guide/password");
 }
 
 } // namespace
@@ -114,6 +160,14 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
     ShootArchiveChart(form);
+    sim = std::make_unique<SimProcess>(std::vector<std::string>{
+        "--sensors", "4", "--records", "300", "--fault", "no-reply", "--after", "22"});
+    port.PointAt(*sim);
+    ShootPartialArchive(form, boxes);
+    ShootReadFailure(form);
+    ShootPasswordWindow();
+    sim = std::make_unique<SimProcess>(std::vector<std::string>{"--sensors", "4"});
+    port.PointAt(*sim);
     ShootMonitor(form, port, sim, seconds, scratch.filePath("monitor.csv"));
     for (const auto& shown : boxes.Shown)
         std::printf("message: %s\n", shown.Text.toStdString().c_str());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package made by cpack from the build folder: it holds the three programs, the menu
-# entry, the icon and the man pages, its dependencies name Qt 6 Widgets, and the programs it
+# entry, the AppStream metainfo, the icon, the man pages and zotctl's bash completion, its
+# dependencies name Qt 6 Widgets, its copyright file names the licence, and the programs it
 # holds run once unpacked into a scratch root.
 #   PackageTest.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -26,7 +27,9 @@ for f in usr/bin/zot1c usr/bin/zotctl usr/bin/zotsim usr/share/applications/zot1
   usr/share/icons/hicolor/256x256/apps/zot1c.png usr/share/man/man1/zot1c.1.gz \
   usr/share/man/man1/zotctl.1.gz \
   usr/share/man/man1/zotsim.1.gz usr/share/doc/zot1c/README.md usr/share/doc/zot1c/copyright \
-  usr/share/doc/zot1c/changelog.gz; do
+  usr/share/doc/zot1c/changelog.gz usr/share/metainfo/zot1c.metainfo.xml \
+  usr/share/bash-completion/completions/zotctl usr/share/doc/zot1c/guide/index.html \
+  usr/share/doc/zot1c/guide/main-window.png; do
   grep -qxF "./$f" <<<"$contents" || fail "the package lacks /$f"
 done
 
@@ -56,4 +59,30 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = zot1c ] || fail "the menu entry names another icon"
 file "$root/usr/share/icons/hicolor/48x48/apps/zot1c.png" | grep -q '48 x 48' ||
   fail "the 48x48 icon has another size"
+
+# The metainfo passes AppStream's validator, names the launcher in the package, this version and
+# screenshots that docs/ holds.
+metainfo=$root/usr/share/metainfo/zot1c.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || {
+  cat "$work/appstream.log" >&2
+  fail "appstreamcli validate refuses the metainfo"
+}
+launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+[ -f "$root/usr/share/applications/$launchable" ] || fail "the metainfo launches '$launchable'"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+shots=$(sed -n 's:.*<image>.*/docs/\(.*\)</image>.*:\1:p' "$metainfo")
+[ -n "$shots" ] || fail "the metainfo shows no screenshot of docs/"
+for shot in $shots; do
+  [ -f "$root/usr/share/doc/zot1c/docs/$shot" ] || fail "the metainfo shows $shot, not in docs/"
+done
+grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the metainfo names another licence"
+
+# The machine-readable copyright file: every file under GPL-3+, its text given by reference.
+copyright=$root/usr/share/doc/zot1c/copyright
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+[ "$(sed -n 's/^License: //p' "$copyright" | sort -u)" = "GPL-3+" ] ||
+  fail "the copyright file names other licences: $(sed -n 's/^License: //p' "$copyright")"
+grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file lacks the GPL-3 reference"
 echo "package $(basename "$deb") checked"

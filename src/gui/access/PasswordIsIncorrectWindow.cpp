@@ -1,4 +1,5 @@
 #include "gui/access/PasswordIsIncorrectWindow.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "gui/access/PasswordWindowFrame.h"
 
@@ -10,7 +11,7 @@ TPasswordIsIncorrectForm::TPasswordIsIncorrectForm(QWidget* parent) : QDialog(pa
     setObjectName("PasswordIsIncorrectForm");
     Image1 = SetUpPasswordWindow(this);
 
-    Label1 = new QLabel("Пароль набран неправильно!", this);
+    Label1 = new QLabel(Msg::PasswordWrong, this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(72, 22, 270, 16);
 

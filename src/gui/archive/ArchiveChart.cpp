@@ -1,6 +1,7 @@
 #include "gui/archive/ArchiveChart.h"
 
 #include "archive/ArchiveChartData.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/common/TrendPlot.h"
 #include "text/Cp1251.h"
 
@@ -24,10 +25,14 @@ TArchiveChart::TArchiveChart(QWidget* parent) : QWidget(parent) {
     Plot = new TTrendPlot;
     Plot->setObjectName("ArchiveChartPlot");
     Plot->SetUnitClock();
+    PlotWindow = new TPlotWindow(Plot, "ArchiveChart", "Архив данных — ЗОТ-1C", this);
+    DetachButton = new QPushButton("В отдельном окне");
+    DetachButton->setObjectName("ArchiveChartDetach");
     auto* side = new QVBoxLayout;
     side->addWidget(Columns, 1);
     side->addWidget(Normalised);
     side->addWidget(AutoscaleButton);
+    side->addWidget(DetachButton);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(side);
@@ -35,6 +40,7 @@ TArchiveChart::TArchiveChart(QWidget* parent) : QWidget(parent) {
     connect(Columns, &QListWidget::itemChanged, this, &TArchiveChart::Draw);
     connect(Normalised, &QCheckBox::toggled, Plot, &TTrendPlot::SetNormalised);
     connect(AutoscaleButton, &QPushButton::clicked, Plot, &TTrendPlot::Autoscale);
+    connect(DetachButton, &QPushButton::clicked, PlotWindow, &TPlotWindow::Open);
 }
 
 void TArchiveChart::ShowArchive(const TDeviceArchive& archive) {

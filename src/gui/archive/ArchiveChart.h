@@ -11,6 +11,7 @@ class QCheckBox;
 class QListWidget;
 class QPushButton;
 class TDeviceArchive;
+class TPlotWindow;
 class TTrendPlot;
 
 class TArchiveChart : public QWidget {
@@ -29,7 +30,9 @@ public:
     QListWidget* Columns;
     QCheckBox* Normalised;
     QPushButton* AutoscaleButton;
+    QPushButton* DetachButton; // "В отдельном окне"
     TTrendPlot* Plot;
+    TPlotWindow* PlotWindow;
 
 private:
     void Draw();

@@ -1,4 +1,5 @@
 #include "gui/archive/ArchiveTexts.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "text/Cp1251.h"
 
@@ -32,9 +33,9 @@ std::string ToCp1251(const QString& text) {
 }
 
 QString RecordsReadText(int32_t records, int32_t asked) {
-    return QString("Прочитано записей: %1 из %2").arg(records).arg(asked);
+    return QString(Msg::RecordsRead).arg(records).arg(asked);
 }
 
 QString PartialArchiveText(int32_t records, int32_t asked) {
-    return "Архив неполный. " + RecordsReadText(records, asked);
+    return Msg::ArchivePartial + RecordsReadText(records, asked);
 }

@@ -42,9 +42,11 @@ TTrendPlot::TTrendPlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot
     plot_->legend->setMargins(QMargins(2, 0, 2, 0));
     plot_->setNoAntialiasingOnDrag(true);
     plot_->setNotAntialiasedElements(QCP::aePlottables); // long traces draw several times faster
-    auto stopFollowing = [this] { following_ = false; };
-    connect(plot_, &QCustomPlot::mousePress, this, stopFollowing);
-    connect(plot_, &QCustomPlot::mouseWheel, this, stopFollowing);
+    // A drag (the left button) or the wheel moves the view; the right button opens a menu.
+    connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::LeftButton) following_ = false;
+    });
+    connect(plot_, &QCustomPlot::mouseWheel, this, [this] { following_ = false; });
     Rebuild();
 }
 

@@ -1,4 +1,5 @@
 #include "gui/config/ConfigCompareWindow.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "gui/config/ConfigTexts.h"
 #include "text/Cp1251.h"
@@ -29,15 +30,15 @@ QString CompareHeadText(const QString& fileName, const TConfigHead& file, const 
                    " с прибора с серийным номером " + FromDevice(file.SerialNumber) +
                    " (номер прибора " + FromDevice(file.UnitNumber) + ").";
     if (file.SerialNumber != unit.SerialNumber)
-        text += "\nВнимание: файл сохранён с другого прибора — у этого прибора серийный номер " +
+        text += Msg::CompareOtherUnit +
                 FromDevice(unit.SerialNumber) + ".";
     if (!leftOut.isEmpty())
         text +=
-            "\nНе сравниваются (страницы скрыты на этом уровне доступа): " + leftOut.join(", ") +
+            Msg::CompareLeftOut + leftOut.join(", ") +
             ".";
     text += differences == 0
-                ? QString("\nПрибор совпадает с файлом.")
-                : QString("\nРазличий: %1 — они отмечены для записи.").arg(differences);
+                ? QString(Msg::CompareSame)
+                : QString(Msg::CompareDifferences).arg(differences);
     return text;
 }
 
@@ -160,7 +161,7 @@ void TConfigCompareWindow::ShowOutcome(const TWriteOutcome& outcome) {
         Summary->setText(WriteOutcomeText(outcome, FCaptionOf));
     else if (outcome.AllConfirmed())
         Summary->setText(WrittenNote(outcome.Count(TWriteResult::Confirmed)) +
-                         ", каждое подтверждено прибором.");
+                         Msg::CompareAllConfirmed);
     else
         Summary->setText(WriteOutcomeText(outcome, FCaptionOf).section('\n', 0, 0));
     CloseButton->setText("Закрыть");

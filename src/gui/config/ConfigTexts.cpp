@@ -1,4 +1,5 @@
 #include "gui/config/ConfigTexts.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "text/Cp1251.h"
 
@@ -23,34 +24,34 @@ QString ConfigLoadErrorText(const TConfigLoadError& error) {
     QString why;
     switch (error.Fault) {
     case TConfigFault::CannotRead:
-        why = "файл не читается: " + QString::fromLocal8Bit(error.Detail.c_str());
+        why = Msg::ConfigUnreadable + QString::fromLocal8Bit(error.Detail.c_str());
         break;
     case TConfigFault::NotConfiguration:
-        why = "это не файл конфигурации ЗОТ-1C (он начинается не с раздела [ZOT-1C])";
+        why = Msg::ConfigNotConfig;
         break;
     case TConfigFault::Malformed:
-        why = "строка не раздел, не NAME=VALUE и не примечание";
+        why = Msg::ConfigBadLine;
         break;
     case TConfigFault::UnknownSection:
-        why = "неизвестный раздел [" + name + "]";
+        why = QString(Msg::ConfigUnknownSection).arg(name);
         break;
     case TConfigFault::UnknownName:
-        why = "неизвестная переменная " + name;
+        why = Msg::ConfigUnknownName + name;
         break;
     case TConfigFault::DuplicateSection:
-        why = "раздел [" + name + "] повторяется";
+        why = QString(Msg::ConfigSectionTwice).arg(name);
         break;
     case TConfigFault::DuplicateName:
-        why = "переменная " + name + " повторяется";
+        why = QString(Msg::ConfigNameTwice).arg(name);
         break;
     case TConfigFault::BadValue:
-        why = "значение " + name + " нельзя отправить в прибор";
+        why = QString(Msg::ConfigUnsendable).arg(name);
         break;
     case TConfigFault::None:
         break;
     }
-    const QString where = error.Line > 0 ? QString("строка %1: ").arg(error.Line) : QString();
-    return "Файл конфигурации не загружен, в прибор ничего не записано.\n" + where + why + ".";
+    const QString where = error.Line > 0 ? QString(Msg::ConfigAtLine).arg(error.Line) : QString();
+    return Msg::ConfigNotLoaded + where + why + ".";
 }
 
 QString ConfigGroupCaption(const std::string& key) {
@@ -64,13 +65,13 @@ QString ConfigGroupCaption(const std::string& key) {
 QString WrittenRowText(const TWrittenItem& item) {
     switch (item.Result) {
     case TWriteResult::Confirmed:
-        return "подтверждено";
+        return Msg::RowConfirmed;
     case TWriteResult::NotTaken:
-        return "не принято, в приборе «" + FromDevice(item.Answered) + "»";
+        return Msg::RowNotTaken + FromDevice(item.Answered) + "»";
     case TWriteResult::NotAnswered:
-        return "нет ответа";
+        return Msg::RowNoAnswer;
     case TWriteResult::NotSent:
         break;
     }
-    return "не отправлено";
+    return Msg::RowNotSent;
 }

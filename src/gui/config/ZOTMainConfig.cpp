@@ -4,6 +4,7 @@
 // "Записать отмеченные" writes the ticked rows, each confirmed. Only groups whose sub-pages
 // this access level shows are compared and written.
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "gui/archive/ArchiveFileDialogs.h"
 #include "gui/config/ConfigCompareWindow.h"
@@ -29,9 +30,8 @@ int SubPageOfGroup(const std::string& key) {
 }
 
 QString NotRead(const TConfigRead& read, const QString& what) {
-    if (read.Cancelled) return "Чтение конфигурации отменено. " + what;
-    return "Прибор ответил не на все запросы группы «" + ConfigGroupCaption(read.FailedGroup) +
-           "». " + what;
+    if (read.Cancelled) return Msg::ConfigReadCancelled + what;
+    return QString(Msg::ConfigGroupUnanswered).arg(ConfigGroupCaption(read.FailedGroup)) + what;
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void TMainForm::RunSaveConfigFile() {
                   [&] { read = ReadConfiguration(*FDevice, config); });
     FOperationState = osIdle;
     if (!read.Complete) {
-        ShowMessage(this, TMsgKind::Warning, NotRead(read, "Файл не сохранён."), TMsgButtons::Ok);
+        ShowMessage(this, TMsgKind::Warning, NotRead(read, Msg::ConfigNotSaved), TMsgButtons::Ok);
         return;
     }
     const std::string path = AskSaveFileName(this, ConfigFileFilter(), ConfigFileDefaultExt());
@@ -69,7 +69,7 @@ void TMainForm::RunSaveConfigFile() {
                         QString::fromLocal8Bit(why.c_str()),
                     TMsgButtons::Ok);
     else
-        WriteStatePanel->setText("Конфигурация сохранена: " + QFile::decodeName(path.c_str()));
+        WriteStatePanel->setText(Msg::ConfigSaved + QFile::decodeName(path.c_str()));
 }
 
 void TMainForm::RunLoadConfigFile() {
@@ -104,7 +104,7 @@ void TMainForm::RunLoadConfigFile() {
                   [&] { read = ReadConfigurationLike(*FDevice, file, unit); });
     FOperationState = osIdle;
     if (!read.Complete) {
-        ShowMessage(this, TMsgKind::Warning, NotRead(read, "Сравнение не выполнено."),
+        ShowMessage(this, TMsgKind::Warning, NotRead(read, Msg::ConfigNotCompared),
                     TMsgButtons::Ok);
         return;
     }

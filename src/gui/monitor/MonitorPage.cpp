@@ -1,7 +1,9 @@
 #include "gui/monitor/MonitorPage.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "device/ZOTzot.h"
 #include "monitor/MonitorUnit.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/common/TrendPlot.h"
 #include "text/ValueNumber.h"
 #include "text/Cp1251.h"
@@ -53,12 +55,11 @@ QString ValueText(const std::string& name, const std::optional<std::string>& val
 QString LogRefusalText(const TMonitorCsvLog& log) {
     switch (log.Refusal()) {
     case TLogRefusal::NotAFile:
-        return "это не обычный файл.";
+        return Msg::LogNotAFile;
     case TLogRefusal::ReadOnly:
-        return "файл только для чтения (нет права на запись).";
+        return Msg::LogReadOnly;
     case TLogRefusal::OtherColumns:
-        return QString("в файле другие столбцы («%1»), чем выбраны для опроса. Строки попали бы "
-                       "не в свои столбцы: выберите другой файл или те же переменные.")
+        return QString(Msg::LogOtherColumns)
             .arg(QString::fromLocal8Bit(log.FoundHeader().c_str()));
     default:
         return QString::fromLocal8Bit(log.Why().c_str());
@@ -69,8 +70,7 @@ QString LogRefusalText(const TMonitorCsvLog& log) {
 QString LogTornRowText(const TMonitorCsvLog& log, TLogCodePage codePage) {
     const std::string row =
         codePage == TLogCodePage::Cp1251 ? Cp1251ToUtf8(log.TornRow()) : log.TornRow();
-    return QString("Последняя строка журнала была оборвана (сбой или переполненный диск) и "
-                   "удалена: «%1» (%2 байт).")
+    return QString(Msg::LogTornRow)
         .arg(QString::fromStdString(row))
         .arg(log.TornBytes());
 }
@@ -174,6 +174,9 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     State->setWordWrap(true); // the counts stay in sight in the program's narrow window
     Plot = new TTrendPlot;
     Plot->setObjectName("MonitorPlot");
+    PlotWindow = new TPlotWindow(Plot, "MonitorPlot", "Мониторинг — ЗОТ-1C", this);
+    DetachButton = new QPushButton("В отдельном окне");
+    DetachButton->setObjectName("MonitorDetach");
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Период:"));
@@ -207,6 +210,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     bottom->addWidget(StartButton);
     bottom->addWidget(StopButton);
     bottom->addWidget(State, 1);
+    bottom->addWidget(DetachButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
@@ -219,6 +223,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     connect(StopButton, &QPushButton::clicked, this, &TMonitorPage::Stop);
     connect(RefreshButton, &QPushButton::clicked, this, [this] { ListVariables(true); });
     connect(AutoscaleButton, &QPushButton::clicked, Plot, &TTrendPlot::Autoscale);
+    connect(DetachButton, &QPushButton::clicked, PlotWindow, &TPlotWindow::Open);
     connect(Normalised, &QCheckBox::toggled, Plot, &TTrendPlot::SetNormalised);
     connect(Window, &QComboBox::currentIndexChanged, this,
             [this] { Plot->SetWindow(Window->currentData().toInt()); });
@@ -253,7 +258,7 @@ void TMonitorPage::ListVariables(bool always) {
     stateBefore_ = State->text();
     StartButton->setEnabled(false);
     RefreshButton->setEnabled(false);
-    State->setText("Чтение списка переменных из прибора…");
+    State->setText(Msg::MonitorListing);
     worker_.List(std::move(lease), line_.Channel, line_.Unit(), line_.Driver->PacketMode(),
                  std::move(keep), [this](const TUnitListing& listing) { OnListed(listing); });
 }
@@ -286,8 +291,8 @@ void TMonitorPage::OnListed(const TUnitListing& listing) {
         const bool wasChecked = std::ranges::find(checked, name) != checked.end();
         item->setCheckState(wasChecked ? Qt::Checked : Qt::Unchecked);
     }
-    listNote_ = listed_ ? QString() : "Число датчиков не прочитано, датчики не перечислены";
-    ShowStopped("Остановлен");
+    listNote_ = listed_ ? QString() : Msg::MonitorNotListed;
+    ShowStopped(Msg::MonitorStopped);
 }
 
 // The state of a page that does not poll: how the last run ended, and what the list lacks.
@@ -314,14 +319,14 @@ void TMonitorPage::Start() {
     TMonitorJob job;
     job.Names = Checked();
     if (job.Names.empty()) {
-        ShowMessage(this, TMsgKind::Warning, "Отметьте переменные для наблюдения.",
+        ShowMessage(this, TMsgKind::Warning, Msg::MonitorNoneTicked,
                     TMsgButtons::Ok);
         return;
     }
     job.Lease = line_.Channel->Line.Take("monitor");
     if (!job.Lease) {
         ShowMessage(this, TMsgKind::Warning,
-                    "Обмен с прибором занят командой: дождитесь её конца и запустите мониторинг.",
+                    Msg::MonitorLineBusy,
                     TMsgButtons::Ok);
         return;
     }
@@ -331,7 +336,7 @@ void TMonitorPage::Start() {
         const TLogCodePage codePage =
             LogCodePage->currentIndex() == 0 ? TLogCodePage::Utf8 : TLogCodePage::Cp1251;
         if (!job.Log->Open(LogFile->text().toStdString(), job.Names, codePage)) {
-            ShowMessage(this, TMsgKind::Error, "Журнал не открыт: " + LogRefusalText(*job.Log),
+            ShowMessage(this, TMsgKind::Error, Msg::LogNotOpened + LogRefusalText(*job.Log),
                         TMsgButtons::Ok);
             return;
         }
@@ -350,14 +355,14 @@ void TMonitorPage::Start() {
         ShowItem(Variables->item(i), {});
     worker_.Start(std::move(job));
     SetRunning(true);
-    State->setText("Опрос…");
+    State->setText(Msg::MonitorPolling);
 }
 
 void TMonitorPage::Stop() {
     if (!Running()) return;
     worker_.Stop();
     StopButton->setEnabled(false);
-    State->setText("Остановка…");
+    State->setText(Msg::MonitorStopping);
 }
 
 void TMonitorPage::SetRunning(bool running) {
@@ -387,11 +392,11 @@ void TMonitorPage::OnSample(const TMonitorSample& sample) {
     ShowLatest(sample);
     const QString when =
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000)).toString("hh:mm:ss");
-    State->setText(QString("%1: %2. Проб: %3, пропусков: %4")
+    State->setText(QString(Msg::MonitorSample)
                        .arg(when)
-                       .arg(sample.Complete   ? "получено"
-                            : sample.PortOpen ? "прибор не ответил — пропуск"
-                                              : "порт недоступен — пропуск")
+                       .arg(sample.Complete   ? Msg::SampleReceived
+                            : sample.PortOpen ? Msg::SampleNoAnswer
+                                              : Msg::SamplePortGone)
                        .arg(samples_)
                        .arg(gaps_));
 }
@@ -416,6 +421,6 @@ void TMonitorPage::OnFinished(const std::string& why) {
     worker_.Join();
     SetRunning(false);
     ShowStopped(why.empty()
-                    ? QString("Остановлен. Проб: %1, пропусков: %2").arg(samples_).arg(gaps_)
-                    : "Остановлен: журнал не записан: " + QString::fromLocal8Bit(why.c_str()));
+                    ? QString(Msg::MonitorStoppedCount).arg(samples_).arg(gaps_)
+                    : Msg::MonitorLogFailed + QString::fromLocal8Bit(why.c_str()));
 }

@@ -18,6 +18,7 @@ class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 class TOpenProtocolDriver;
+class TPlotWindow;
 class TTrendPlot;
 
 // What the page takes from the main window: the channel, the window's driver (for the sensor
@@ -62,7 +63,9 @@ public:
     QPushButton* LogBrowse;
     QComboBox* LogCodePage;
     QLabel* State;
+    QPushButton* DetachButton; // "В отдельном окне"
     TTrendPlot* Plot;
+    TPlotWindow* PlotWindow;
 
 protected:
     void showEvent(QShowEvent* event) override;

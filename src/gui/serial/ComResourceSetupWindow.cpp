@@ -1,4 +1,5 @@
 #include "gui/serial/ComResourceSetupWindow.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "text/Cp1251.h"
 #include "serial/COMResource.h"
@@ -33,9 +34,7 @@ void ShowText(QComboBox* box, const std::string& text) {
 
 // Why OK is refused: a text the port could not be opened with.
 QString RateRefusal(const QString& rate) {
-    return QString("Поле «Скорость обмена»: «%1» не подходит. Нужна скорость в бодах — целое "
-                   "число больше нуля, пробел и «baud», например «9600 baud».")
-        .arg(rate);
+    return QString(Msg::RateRefused).arg(rate);
 }
 
 constexpr int WindowWidth = 260;
@@ -46,27 +45,19 @@ constexpr int WindowHeight = 225;
 QString PortPermissionText(const TPortPermission& p) {
     const QString device = QString::fromStdString(p.Device);
     if (p.Busy && !p.Holders.empty())
-        return QString("Порт %1 занят: его держит %2.")
+        return QString(Msg::PortBusyHeld)
             .arg(device, QString::fromStdString(p.Holders));
     if (p.Busy)
-        return QString("Порт %1 занят, но держащая его программа не найдена. Псевдотерминал "
-                       "остаётся занятым после аварийно завершённой программы, пока не закрыта "
-                       "создавшая его программа: перезапустите её или откройте порт один раз "
-                       "от имени root (sudo zotctl --port %1 read common).")
-            .arg(device);
+        return QString(Msg::PortBusyNoHolder).arg(device);
     if (!p.Denied) return QString();
     const QString user = QString::fromStdString(p.User);
     const QString group = QString::fromStdString(p.Group);
-    const QString relog = ", затем выйти из системы и войти снова.";
+    const QString relog = Msg::PortDeniedRelog;
     if (p.GroupMayUse)
-        return QString("Нет прав на порт %1. Пользователь должен состоять в группе «%2», "
-                       "владеющей устройством: sudo usermod -aG %2 %3")
+        return QString(Msg::PortDenied)
                    .arg(device, group, user) +
                relog;
-    return QString("Нет прав на порт %1, и группе «%2» устройство тоже закрыто. Пользователь "
-                   "должен состоять в группе, владеющей устройством (в Debian — «dialout»): "
-                   "администратор отдаёт устройство этой группе и добавляет пользователя: "
-                   "sudo usermod -aG dialout %3")
+    return QString(Msg::PortDeniedToGroup)
                .arg(device, group, user) +
            relog;
 }

@@ -1,16 +1,12 @@
 #include "gui/shell/UserSettings.h"
 
-#include <QSettings>
+#include "gui/common/UserFile.h"
 
 namespace {
 
 const char* const kPackedExchange = "PackedExchange";
 const char* const kWindowSize = "WindowSize";
 const char* const kDeviceNumber = "DeviceNumber";
-
-QSettings UserFile() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "zot1c", "zot1c");
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "gui/shell/WriteOutcomeText.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "text/Cp1251.h"
 
@@ -28,15 +29,15 @@ QString Values(int32_t n) {
 QString UnsendableReason(TUnsendable why) {
     switch (why) {
     case TUnsendable::NotInCodePage:
-        return "в нём есть символ, которого нет в кодировке прибора (Windows-1251)";
+        return Msg::UnsendableCodePage;
     case TUnsendable::ControlCharacter:
-        return "в нём есть управляющий символ (табуляция, перевод строки)";
+        return Msg::UnsendableControl;
     case TUnsendable::ReadMarker:
-        return "«??» прибор понимает как запрос чтения";
+        return Msg::UnsendableReadMarker;
     case TUnsendable::Separator:
-        return "символы «;» и «:» разделяют запросы к прибору";
+        return Msg::UnsendableSeparator;
     case TUnsendable::TooLong:
-        return "оно слишком длинное для кадра обмена";
+        return Msg::UnsendableTooLong;
     case TUnsendable::None:
         break;
     }
@@ -44,23 +45,22 @@ QString UnsendableReason(TUnsendable why) {
 }
 
 QString UnsendableFieldText(const QString& caption, TUnsendable why) {
-    return "Значение поля «" + caption + "» нельзя отправить в прибор: " + UnsendableReason(why) +
-           ". Введённое значение не принято.";
+    return QString(Msg::FieldUnsendable).arg(caption, UnsendableReason(why));
 }
 
 QString WrittenNote(int32_t confirmed) {
-    return QString("Записано в прибор: %1 %2").arg(confirmed).arg(Values(confirmed));
+    return QString(Msg::WrittenNote).arg(confirmed).arg(Values(confirmed));
 }
 
 QString ProblemText(const TWrittenItem& item) {
-    const QString sent = "записано «" + FromDevice(item.Sent) + "»";
+    const QString sent = QString(Msg::WriteSent).arg(FromDevice(item.Sent));
     switch (item.Result) {
     case TWriteResult::NotTaken:
-        return sent + ", в приборе «" + FromDevice(item.Answered) + "»";
+        return sent + QString(Msg::WriteKept).arg(FromDevice(item.Answered));
     case TWriteResult::NotAnswered:
-        return sent + ", нет ответа";
+        return sent + Msg::WriteNoAnswer;
     case TWriteResult::NotSent:
-        return "не отправлено («" + FromDevice(item.Sent) + "»): запись прервана";
+        return QString(Msg::WriteNotSentItem).arg(FromDevice(item.Sent));
     case TWriteResult::Confirmed:
         break;
     }
@@ -69,16 +69,15 @@ QString ProblemText(const TWrittenItem& item) {
 
 QString WriteOutcomeText(const TWriteOutcome& outcome, const TCaptionOf& captionOf) {
     if (outcome.Refused != TUnsendable::None)
-        return "Ничего не записано: значение " + Named(outcome.RefusedName, captionOf) +
-               " нельзя отправить в прибор — " + UnsendableReason(outcome.Refused) + ".";
+        return QString(Msg::WriteRefused)
+            .arg(Named(outcome.RefusedName, captionOf), UnsendableReason(outcome.Refused));
     const int32_t confirmed = outcome.Count(TWriteResult::Confirmed);
-    QString text =
-        QString("Прибор подтвердил %1 из %2 значений.").arg(confirmed).arg(outcome.Items.size());
+    QString text = QString(Msg::WriteConfirmedOf).arg(confirmed).arg(outcome.Items.size());
     if (outcome.Cancelled)
-        text += " Запись отменена.";
+        text += Msg::WriteCancelled;
     else if (!outcome.StoppedAt.empty())
-        text += " Прибор перестал отвечать на " + FromDevice(outcome.StoppedAt) + ".";
-    text += "\nНе подтверждены:";
+        text += QString(Msg::WriteStoppedAt).arg(FromDevice(outcome.StoppedAt));
+    text += Msg::WriteNotConfirmedList;
     // The items after the stop are one line: not sent, so nothing is known of them.
     int32_t notSent = 0;
     std::string firstNotSent;
@@ -90,9 +89,7 @@ QString WriteOutcomeText(const TWriteOutcome& outcome, const TCaptionOf& caption
         }
     }
     if (notSent > 0)
-        text += QString("\n• не отправлены (запись прервана): %1 %2, начиная с ")
-                    .arg(notSent)
-                    .arg(Values(notSent)) +
+        text += QString(Msg::WriteNotSentRest).arg(notSent).arg(Values(notSent)) +
                 Named(firstNotSent, captionOf);
     return text;
 }

@@ -1,4 +1,5 @@
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "access/Passwords.h"
 #include "gui/archive/ArchiveReadCancel.h"
@@ -12,6 +13,7 @@
 #include "platform/SettingsPlace.h"
 #include "gui/shell/DriverBindings.h"
 #include "gui/shell/LongTextTips.h"
+#include "gui/shell/OperatorGuide.h"
 #include "gui/common/MessageBoxes.h"
 #include "gui/shell/RadioGroup.h"
 #include "gui/shell/ReadCancel.h"
@@ -21,12 +23,14 @@
 #include "gui/shell/ZOTAbout.h"
 #include "gui/common/ZOTWaitWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -49,8 +53,7 @@ namespace {
 const QString Caption = "ЗОТ-1C 0.7"; // the letter after 1 is the Latin C
 const QString VersionText = "0.7";
 const std::string SettingsFile = "commport.cfg";
-const QString PortUnavailable =
-    "Выбранный последовательный порт недоступен. Попробуйте перенастроить программу.";
+const QString PortUnavailable = Msg::PortUnavailable;
 
 constexpr int ClientWidth = 519;
 constexpr int ClientHeight = 381;
@@ -218,6 +221,9 @@ void TMainForm::BuildMenu() {
     PackedExchangeItem->setChecked(LoadPackedExchange());
     N2 = menuBar()->addAction("&Уровень доступа");
     N9 = menuBar()->addAction("&О программе");
+    GuideItem = new QAction("Руководство оператора", this);
+    GuideItem->setShortcut(QKeySequence::HelpContents);
+    addAction(GuideItem);
 }
 
 void TMainForm::BuildToolBar() {
@@ -335,6 +341,7 @@ void TMainForm::ConnectHandlers() {
     connect(DeviceNumberItem, &QAction::triggered, this, [this] { RunAction(acDeviceNumber); });
     connect(ToolButton4, &QAction::triggered, this, [this] { RunAction(acDeviceNumber); });
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
+    connect(GuideItem, &QAction::triggered, this, [this] { OpenOperatorGuide(this); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
     connect(ToolButton2, &QAction::triggered, this, &TMainForm::ToolButton2Click);
     connect(LoadConfigItem, &QAction::triggered, this, &TMainForm::ToolButton1Click);
@@ -370,7 +377,7 @@ void TMainForm::ClockTimerTimer() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     FOperationState = osReading;
-    if (ShowMessage(this, TMsgKind::Confirmation, "Вы действительно хотите покинуть программу?",
+    if (ShowMessage(this, TMsgKind::Confirmation, Msg::ConfirmExit,
                     TMsgButtons::YesNo) == TMsgAnswer::Yes) {
         SaveWindowSize(isMaximized() ? normalGeometry().size() : size());
         event->accept();
@@ -501,12 +508,12 @@ void TMainForm::RunAction(unsigned char action) {
         }
     } catch (const std::exception& error) {
         HideProgressWindows();
-        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : " + FromCp1251(error.what()),
+        ShowMessage(this, TMsgKind::Error, Msg::ActionFailed + FromCp1251(error.what()),
                     TMsgButtons::Yes);
         FOperationState = osIdle;
     } catch (...) {
         HideProgressWindows();
-        ShowMessage(this, TMsgKind::Error, "Ошибочное действие : ", TMsgButtons::Yes);
+        ShowMessage(this, TMsgKind::Error, Msg::ActionFailed, TMsgButtons::Yes);
         FOperationState = osIdle;
     }
 }
@@ -572,9 +579,9 @@ void TMainForm::RunPortSettings() {
         if (!FChannel->SaveSettings(SettingsFile)) {
             const std::string path = SettingsSavePath(CurrentSettingsFolders(), SettingsFile);
             ShowMessage(this, TMsgKind::Warning,
-                        "Не удалось сохранить настройки порта в файл " +
+                        Msg::PortSettingsNotSaved +
                             QFile::decodeName(path.c_str()) +
-                            ".\nНовые настройки действуют только до закрытия программы.",
+                            Msg::PortSettingsForNow,
                         TMsgButtons::Ok);
         }
         FChannel->Close();

@@ -134,6 +134,7 @@ public:
     QAction* PackedExchangeItem; // "Пакетный обмен", checkable, remembered per user
     QAction* N2;                 // "&Уровень доступа"
     QAction* N9;                 // "&О программе"
+    QAction* GuideItem;          // F1, in no menu: the operator's guide in the desktop's viewer
 
     // Toolbar.
     QToolBar* MainToolBar;

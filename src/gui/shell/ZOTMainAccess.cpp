@@ -4,6 +4,8 @@
 
 #include "gui/access/EnterPasswordWindow.h"
 #include "gui/access/PasswordIsIncorrectWindow.h"
+#include "gui/archive/ArchiveChart.h"
+#include "gui/common/PlotWindow.h"
 #include "access/Passwords.h"
 #include "access/Privilege.h"
 
@@ -28,7 +30,7 @@ void TMainForm::CreatePasswords() {
 // Tabs are hidden, never removed, so page indexes stay and hidden pages keep working. A hidden
 // current page is replaced by the toolkit without a page-change event: a new level reads
 // nothing from the unit. It forgets every group read, so nothing is written until the sub-page
-// on screen is read again under it.
+// on screen is read again under it. A plot in a window of its own goes back to its hidden page.
 void TMainForm::ApplyPrivilege(const std::string& privilege) {
     const TPrivilegeTabs tabs =
         ParsePrivilege(privilege, PrivilegePageCount, Page1PageControl->count());
@@ -38,6 +40,7 @@ void TMainForm::ApplyPrivilege(const std::string& privilege) {
         Page1PageControl->setTabVisible(i, tabs.SubPages[i]);
     for (int i = 0; i < PrivilegePageCount; ++i)
         MainPageControl->setTabVisible(i, tabs.Pages[i]);
+    if (!tabs.Pages[mpArchive]) FArchiveChart->PlotWindow->close();
     ShowMonitorPage(tabs.SubPages[spCommon]);
     FShownSubPage = Page1PageControl->currentIndex();
     ForgetGroupReads();

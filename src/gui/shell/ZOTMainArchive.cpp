@@ -1,6 +1,7 @@
 // The main window's archive page and its three commands: reading the archive from the unit,
 // loading an archive file and saving the one on screen.
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "gui/archive/ArchiveChart.h"
 #include "gui/archive/ArchiveFileDialogs.h"
@@ -95,7 +96,7 @@ void TMainForm::RunReadArchive() {
         if (!info) throw EInternalError();
         // Nothing to choose from and nothing to read: the archive on screen stays.
         if (FDevice->ArchiveRecordCount() == 0) {
-            ShowMessage(this, TMsgKind::Information, "Архив пуст", TMsgButtons::Ok);
+            ShowMessage(this, TMsgKind::Information, Msg::ArchiveEmpty, TMsgButtons::Ok);
             throw EUserBreak();
         }
 
@@ -123,16 +124,16 @@ void TMainForm::RunReadArchive() {
         FArchiveView->ShowArchive(archive, asked);
         if (!read || archive.Count() < asked) {
             const QString told =
-                RecordsReadText(archive.Count(), asked) + ". На странице показан неполный архив.";
+                RecordsReadText(archive.Count(), asked) + Msg::PartialShown;
             if (read)
-                ShowMessage(this, TMsgKind::Information, "Загрузка архива прервана.\n" + told,
+                ShowMessage(this, TMsgKind::Information, Msg::ArchiveReadStopped + ("\n" + told),
                             TMsgButtons::Ok);
             else
-                ShowMessage(this, TMsgKind::Warning, "Загрузка архива не удалась!\n" + told,
+                ShowMessage(this, TMsgKind::Warning, Msg::ArchiveReadFailed + ("\n" + told),
                             TMsgButtons::Yes);
         }
     } catch (const EInternalError&) {
-        ShowMessage(this, TMsgKind::Warning, "Загрузка архива не удалась!", TMsgButtons::Yes);
+        ShowMessage(this, TMsgKind::Warning, Msg::ArchiveReadFailed, TMsgButtons::Yes);
     } catch (const EUserBreak&) {
     }
     FOperationState = osIdle;
@@ -157,11 +158,11 @@ void TMainForm::RunLoadArchiveFile() {
         if (cut > 0)
             ShowMessage(
                 this, TMsgKind::Warning,
-                QString("Файл архива обрывается на записи %1: она не загружена.\n").arg(cut) +
-                    RecordsReadText(archive.Count(), cut) + ". На странице показан неполный архив.",
+                QString(Msg::ArchiveFileCut).arg(cut) +
+                    RecordsReadText(archive.Count(), cut) + Msg::PartialShown,
                 TMsgButtons::Yes);
     } catch (...) {
-        ShowMessage(this, TMsgKind::Warning, "Чтение архива из файла не удалось!",
+        ShowMessage(this, TMsgKind::Warning, Msg::ArchiveFileNotRead,
                     TMsgButtons::Yes);
         FArchiveView->Clear();
     }
@@ -183,19 +184,17 @@ void TMainForm::RunSaveArchiveFile() {
             for (const TOPVarListItem& item : shown.TitleVarList()->Items())
                 if (item.Index == text->Column - 1) name = FromCp1251(item.Name);
             const QString where =
-                text->Record > 0 ? QString("Значение записи %1 в столбце %2 (%3)")
+                text->Record > 0 ? QString(Msg::ArchiveBadValue)
                                        .arg(text->Record)
                                        .arg(text->Column)
                                        .arg(name)
-                : text->Caption ? QString("Подпись столбца %1 (%2)").arg(text->Column).arg(name)
-                                : QString("Имя столбца %1").arg(text->Column);
-            detail = "\n" + where +
-                     " содержит перевод строки или нулевой байт: такой текст файл архива не "
-                     "хранит.";
+                : text->Caption ? QString(Msg::ArchiveBadCaption).arg(text->Column).arg(name)
+                                : QString(Msg::ArchiveBadName).arg(text->Column);
+            detail = "\n" + where + Msg::ArchiveBadText;
         }
         if (!shown.SaveToFile(fileName)) throw EInternalError();
     } catch (...) {
-        ShowMessage(this, TMsgKind::Warning, "Запись архива из файла не удалось!" + detail,
+        ShowMessage(this, TMsgKind::Warning, Msg::ArchiveFileNotWritten + detail,
                     TMsgButtons::Yes);
     }
 }

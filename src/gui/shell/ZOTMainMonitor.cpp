@@ -1,8 +1,10 @@
 // The page "Мониторинг" in the main window, and the commands it keeps off the line.
 
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "device/ZOTzot.h"
+#include "gui/common/PlotWindow.h"
 #include "gui/monitor/MonitorPage.h"
 #include "serial/RS232Channel.h"
 #include "gui/common/MessageBoxes.h"
@@ -22,11 +24,13 @@ void TMainForm::EndMonitorPage() {
 }
 
 // Polling on a page the operator cannot see would keep the line from every command, with no
-// way to stop it.
+// way to stop it; its plot leaves its own window with it.
 void TMainForm::ShowMonitorPage(bool allowed) {
     if (!MonitorPage) return;
     MainPageControl->setTabVisible(mpMonitor, allowed);
-    if (!allowed) MonitorPage->Stop();
+    if (allowed) return;
+    MonitorPage->Stop();
+    MonitorPage->PlotWindow->close();
 }
 
 bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
@@ -46,8 +50,7 @@ bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
     if (lease) return true;
     // The monitor is the line's only other holder.
     ShowMessage(this, TMsgKind::Warning,
-                "Идёт мониторинг: обмен с прибором занят. Остановите мониторинг на странице "
-                "«Мониторинг» и повторите команду.",
+                Msg::MonitorHoldsLine,
                 TMsgButtons::Ok);
     return false;
 }
@@ -57,6 +60,6 @@ bool TMainForm::TakeLineFor(unsigned char action, TLineLease& lease) {
 bool TMainForm::SubPageReadHeldByMonitor() {
     if (MonitorPage) MonitorPage->FinishListing();
     if (FChannel->Line.Holder().empty() || FChannel->Line.HeldHere()) return false;
-    statusBar()->showMessage("Идёт мониторинг: страница не прочитана из прибора", 10000);
+    statusBar()->showMessage(Msg::MonitorPageNotRead, 10000);
     return true;
 }

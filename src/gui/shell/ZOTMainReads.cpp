@@ -3,6 +3,7 @@
 // the operator edited it since. Only such a group, on screen, is written back to the unit; a
 // read that did not complete is named on the status bar.
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "device/ZOTzot.h"
 #include "protocol/OpenProtocolDriver.h"
@@ -15,26 +16,26 @@
 
 namespace {
 
-const QString LeaveEdited = "Изменения не записаны в прибор. Перейти без записи?";
+const QString LeaveEdited = Msg::LeaveEdited;
 
 // Why a read ended short, as the end of the status line.
 QString FaultText(TLinkFault fault) {
     switch (fault) {
     case TLinkFault::Cancelled:
-        return "чтение отменено";
+        return Msg::ReadCancelled;
     case TLinkFault::PortUnavailable:
-        return "порт недоступен";
+        return Msg::ReadPortUnavailable;
     case TLinkFault::BadAnswer:
-        return "ответ прибора не распознан";
+        return Msg::ReadBadAnswer;
     case TLinkFault::RequestTooLong:
-        return "запрос не помещается в кадр";
+        return Msg::ReadRequestTooLong;
     case TLinkFault::LineNotLeased:
-        return "обмен с прибором занят";
+        return Msg::ReadLineBusy;
     case TLinkFault::None:
     case TLinkFault::NoAnswer:
         break;
     }
-    return "прибор не ответил";
+    return Msg::ReadNoAnswer;
 }
 
 // The status line after a read that did not complete: its cause, and how much came when
@@ -42,9 +43,9 @@ QString FaultText(TLinkFault fault) {
 QString ReadNote(TLinkFault fault, int32_t answered, int32_t total) {
     QString cause = FaultText(fault);
     if (answered > 0)
-        return QString("Прочитано %1 из %2 значений — %3").arg(answered).arg(total).arg(cause);
+        return QString(Msg::ReadPartly).arg(answered).arg(total).arg(cause);
     cause[0] = cause[0].toUpper();
-    return cause + " — значения не прочитаны";
+    return QString(Msg::ReadNothing).arg(cause);
 }
 
 // Values in the group of a sub-page as the model now holds it.

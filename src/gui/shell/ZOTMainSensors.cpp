@@ -1,4 +1,5 @@
 #include "gui/shell/ZOTMainSensors.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
@@ -145,10 +146,8 @@ namespace {
 
 const QString SensorsLoading = "загрузка параметров счетчиков";
 const QString SensorsWriting = "запись параметров счетчиков";
-const QString NoSensors =
-    "Счетчики не подключены к ЗОТ. Просмотр и редактирование параметров невозможны.";
-const QString UnreadableSensorCount =
-    "Число датчиков, которое сообщил прибор, не распознано: %1. Таблица не прочитана.";
+const QString NoSensors = Msg::NoSensors;
+const QString UnreadableSensorCount = Msg::SensorCountUnreadable;
 
 } // namespace
 
@@ -197,7 +196,7 @@ void TMainForm::RunSensorRead(unsigned char action) {
         ShowSensorTable(subPage, {}); // the other unit's table is gone before the box shows
         ShowMessage(this, TMsgKind::Warning,
                     UnreadableSensorCount.arg(count->Value.empty()
-                                                  ? QString("прибор ответил без значения")
+                                                  ? QString(Msg::SensorCountEmpty)
                                                   : "«" + FromDevice(count->Value) + "»"),
                     TMsgButtons::Ok);
     }

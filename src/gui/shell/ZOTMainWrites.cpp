@@ -2,6 +2,7 @@
 // otherwise the values it did not confirm marked on the page and listed in a message box; and
 // the check of a typed value before it is kept.
 #include "gui/shell/ZOTMain.h"
+#include "gui/common/OperatorMessages.h"
 
 #include "device/ConfirmedWrite.h"
 #include "device/ZOTzot.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString WriteNotConfirmed = "Запись не подтверждена прибором — прочитайте значения заново";
+const QString WriteNotConfirmed = Msg::WriteNotConfirmed;
 const char* const MarkStyle = "background-color: #ffc8c8;";
 
 } // namespace
@@ -67,9 +68,9 @@ void TMainForm::MarkWriteProblems(int subPage, const TWriteOutcome& outcome) {
     };
     if (outcome.Refused != TUnsendable::None)
         mark(outcome.RefusedName,
-             "Нельзя отправить в прибор: " + UnsendableReason(outcome.Refused));
+             Msg::FieldUnsendableTip + UnsendableReason(outcome.Refused));
     for (const TWrittenItem& item : outcome.Problems())
-        mark(item.Name, "Не подтверждено прибором: " + ProblemText(item));
+        mark(item.Name, Msg::FieldNotConfirmedTip + ProblemText(item));
 }
 
 void TMainForm::ClearWriteMarks(int subPage) {
