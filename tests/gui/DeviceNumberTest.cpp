@@ -168,9 +168,9 @@ TEST_F(DeviceNumberTest, SearchFindsTheUnitsAndTheOneChosenIsApplied) {
         EXPECT_EQ(window.To->value(), 32);
         EXPECT_FALSE(window.OkButton->isEnabled());
         Search(window, 1, 10);
-        EXPECT_EQ(Rows(window.Found), (std::vector<QString>{"№ 2 — заводской номер 100002",
-                                                            "№ 5 — заводской номер 100005",
-                                                            "№ 9 — заводской номер 100009"}));
+        EXPECT_EQ(Rows(window.Found), (std::vector<QString>{"№ 2 — серийный номер 100002",
+                                                            "№ 5 — серийный номер 100005",
+                                                            "№ 9 — серийный номер 100009"}));
         EXPECT_EQ(window.Asking->text(), "Поиск закончен, найдено приборов: 3");
         EXPECT_EQ(window.Progress->value(), window.Progress->maximum());
         window.Found->setCurrentRow(1);
@@ -197,7 +197,7 @@ TEST_F(DeviceNumberTest, StopEndsTheSearchBetweenRequests) {
         EXPECT_LT(asked, 32);
         EXPECT_TRUE(window.Asking->text().startsWith("Поиск остановлен; список неполон"))
             << window.Asking->text().toStdString();
-        EXPECT_EQ(Rows(window.Found).front(), "№ 2 — заводской номер 100002");
+        EXPECT_EQ(Rows(window.Found).front(), "№ 2 — серийный номер 100002");
     }));
     // Units 2 and 5 log the requests they take, the simulator the frames for other numbers.
     const std::string log = Sim->Log();

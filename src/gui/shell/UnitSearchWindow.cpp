@@ -2,6 +2,7 @@
 
 #include "device/UnitSearch.h"
 #include "protocol/OpenProtocolDriver.h"
+#include "gui/common/OperatorMessages.h"
 #include "text/Cp1251.h"
 
 #include <QGridLayout>
@@ -25,9 +26,9 @@ QSpinBox* NumberBox(int value) {
 
 QString UnitRow(const TFoundUnit& unit) {
     const QString serial = QString::fromStdString(Cp1251ToUtf8(unit.Serial));
-    return QString("№ %1 — заводской номер %2")
+    return QString(Msg::SearchRow)
         .arg(unit.Number)
-        .arg(serial.isEmpty() ? QString("не сообщён") : serial);
+        .arg(serial.isEmpty() ? QString(Msg::SearchNoSerial) : serial);
 }
 
 } // namespace
@@ -103,7 +104,7 @@ int TUnitSearchWindow::ChosenNumber() const {
 void TUnitSearchWindow::StartSearch() {
     if (searching_) return;
     if (From->value() > To->value()) {
-        Asking->setText("Первый номер больше последнего: поиск не начат");
+        Asking->setText(Msg::SearchReversed);
         return;
     }
     search_ = std::make_unique<TUnitSearch>(driver_, From->value(), To->value());
@@ -120,7 +121,7 @@ void TUnitSearchWindow::StartSearch() {
 }
 
 void TUnitSearchWindow::ShowAsking() {
-    Asking->setText(QString("Опрашивается прибор № %1 (%2 из %3), найдено: %4")
+    Asking->setText(QString(Msg::SearchAsking)
                         .arg(search_->Current())
                         .arg(search_->Asked() + 1)
                         .arg(search_->Total())
@@ -151,20 +152,20 @@ void TUnitSearchWindow::EndSearch(bool stopped) {
         w->setEnabled(true);
     StopButton->setEnabled(false);
     const int found = static_cast<int>(search_->Found().size());
-    const QString asked = QString("опрошены № %1–%2")
+    const QString asked = QString(Msg::SearchAsked)
                               .arg(search_->First())
                               .arg(search_->First() + search_->Asked() - 1);
     QString text;
     if (search_->Fault() != TLinkFault::None)
-        text = QString("Поиск прерван: %1; список неполон (%2)")
-                   .arg(search_->Fault() == TLinkFault::LineNotLeased ? "обмен с прибором занят"
-                                                                      : "порт недоступен")
+        text = QString(Msg::SearchCut)
+                   .arg(search_->Fault() == TLinkFault::LineNotLeased ? Msg::ReadLineBusy
+                                                                      : Msg::ReadPortUnavailable)
                    .arg(asked);
     else if (stopped)
-        text = QString("Поиск остановлен; список неполон (%1)").arg(asked);
+        text = QString(Msg::SearchStopped).arg(asked);
     else
-        text = found == 0 ? QString("Приборы не найдены (%1)").arg(asked)
-                          : QString("Поиск закончен, найдено приборов: %1").arg(found);
+        text = found == 0 ? QString(Msg::SearchNoneFound).arg(asked)
+                          : QString(Msg::SearchDone).arg(found);
     Asking->setText(text);
     if (found > 0 && ChosenNumber() == 0) Found->setCurrentRow(0);
     OkButton->setEnabled(ChosenNumber() != 0);
