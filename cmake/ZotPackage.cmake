@@ -18,7 +18,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-translations-l10n")
+# libmosquitto1 comes in through the shared-library dependencies; the broker is for a site
+# that has none of its own.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-translations-l10n, mosquitto")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_STRIP_FILES ON)

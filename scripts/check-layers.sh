@@ -2,14 +2,14 @@
 # The layering rules of the source tree, checked on the files themselves:
 #  - the folders of src/core include one way down, in this order (a folder may include its
 #    own files and those of any folder before it, never one after it):
-#      text platform serial protocol archive access device monitor
+#      text platform serial protocol archive access device monitor publish
 #  - src/core and src/tools include no Qt and no window code (gui/);
 #  - no platform #if anywhere in src: platform code is in the *Posix.cpp / *Win32.cpp files
 #    that CMake chooses.
 # Prints each breach and exits with 1 when there is one.
 set -u
 src=${1:-$(dirname "$0")/../src}
-order=(text platform serial protocol archive access device monitor)
+order=(text platform serial protocol archive access device monitor publish)
 declare -A rank
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 fail=0

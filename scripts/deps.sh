@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libjpeg62-turbo-dev qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
           fonts-urw-base35 gawk help2man librsvg2-bin dpkg-dev file desktop-file-utils
-          libqcustomplot-dev appstream bash-completion pandoc "$@")
+          libqcustomplot-dev appstream bash-completion pandoc libmosquitto-dev mosquitto "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

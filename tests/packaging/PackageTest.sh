@@ -38,6 +38,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
 [[ $(field Section) =~ ^(electronics|utils)$ ]] || fail "section $(field Section)"
 grep -q 'libqt6widgets6' <<<"$(field Depends)" || fail "Depends without Qt 6 Widgets: $(field Depends)"
+grep -q 'libmosquitto1' <<<"$(field Depends)" || fail "Depends without libmosquitto1: $(field Depends)"
+grep -q 'mosquitto' <<<"$(field Suggests)" || fail "Suggests without the broker: $(field Suggests)"
 
 root=$work/root
 dpkg -x "$deb" "$root"

@@ -213,6 +213,13 @@ TEST(ZotctlMonitorUsage, BadArgumentsAreRefusedBeforeAnythingIsSent) {
         {{"monitor", "--count", "-1", "FLOW"}, "--count"},
         {{"monitor", "--encoding", "koi8", "FLOW"}, "--encoding"},
         {{"monitor", "--format", "csv", "FLOW"}, "does not apply"},
+        {{"monitor", "--mqtt", "http://broker", "FLOW"}, "--mqtt: 'http://broker' is not mqtt://"},
+        {{"monitor", "--mqtt", "mqtt://zot:secret@broker", "FLOW"}, "not in the address"},
+        {{"monitor", "--mqtt-prefix", "plant", "FLOW"}, "--mqtt-prefix applies only with --mqtt"},
+        {{"monitor", "--mqtt", "mqtt://broker", "--mqtt-prefix", "plant/#", "FLOW"}, "wildcard"},
+        {{"monitor", "--mqtt", "mqtt://broker", "--mqtt-password-file", "/nonexistent/pw",
+          "FLOW"},
+         "--mqtt-password-file: cannot read /nonexistent/pw"},
     };
     for (const Case& c : cases) {
         Texts args = {"--port", "/dev/zot-no-such-port"};

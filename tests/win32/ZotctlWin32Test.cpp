@@ -40,6 +40,14 @@ TEST(ZotctlWin32, ReadsTheGeneralGroup) {
     EXPECT_NE(sim.Log().find("SERIALN=??;"), std::string::npos) << sim.Log();
 }
 
+// This build has no MQTT client library: --mqtt is refused before the port is opened.
+TEST(ZotctlWin32, MqttPublishingIsRefusedInThisBuild) {
+    const Outcome o = RunCtl({"--port", "COM250", "monitor", "--mqtt", "mqtt://127.0.0.1", "FLOW"});
+    EXPECT_EQ(o.status, 2u);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(Lines(o.err), (Texts{"zotctl: --mqtt: MQTT publishing is not available in this build"}));
+}
+
 TEST(ZotctlWin32, WritesAndReadsBack) {
     SimProcess sim;
     const Outcome written = RunCtl({"--port", sim.PortName(), "write", "net", "NETADDRESS=7"});

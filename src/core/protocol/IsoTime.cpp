@@ -36,3 +36,12 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point time) {
                   minutes % 60);
     return std::string(text) + zone;
 }
+
+std::string IsoLocalTimeMs(std::chrono::system_clock::time_point time) {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
+    const auto whole = std::chrono::floor<std::chrono::seconds>(since);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>((since - whole).count()));
+    std::string text = IsoLocalTime(std::chrono::system_clock::time_point(whole));
+    return text.insert(text.size() - 6, fraction); // before the offset "+hh:mm"
+}

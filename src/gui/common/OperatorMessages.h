@@ -118,6 +118,20 @@
     X(SamplePortGone, "порт недоступен — пропуск")                                               \
     X(MonitorStoppedCount, "Остановлен. Проб: %1, пропусков: %2")                                \
     X(MonitorLogFailed, "Остановлен: журнал не записан: ")                                       \
+    /* Publishing to an MQTT broker. */                                                          \
+    X(MqttRefused, "Публикация MQTT: ")                                                          \
+    X(MqttBadUrl, "адрес брокера «%1» не подходит: нужен вид mqtt://сервер[:порт], без имени и " \
+                  "пароля в адресе.")                                                            \
+    X(MqttBadPrefix, "префикс тем «%1» не подходит: он не пустой, без «+» и «#», не начинается " \
+                     "с «$».")                                                                   \
+    X(MqttUnavailable, "недоступна в этой сборке программы.")                                    \
+    X(MqttConnecting, "MQTT: подключение…")                                                      \
+    X(MqttConnected, "MQTT: связь есть")                                                         \
+    X(MqttNoBroker, "MQTT: нет связи с брокером")                                                \
+    X(MqttQueued, ", в очереди %1")                                                              \
+    X(MqttDropped, ", отброшено %1")                                                             \
+    X(MqttDelivered, "MQTT: доставлено %1")                                                      \
+    X(MqttNotDelivered, ", не доставлено %1")                                                    \
     /* Plots in their own window and as pictures. */                                             \
     X(PlotImageNoName, "Укажите имя файла изображения.")                                         \
     X(PlotImageBadFormat, "Изображение сохраняется как PNG или PDF: имя файла должно кончаться на "\

@@ -1,5 +1,6 @@
 #include "gui/monitor/MonitorPage.h"
 #include "gui/common/OperatorMessages.h"
+#include "gui/monitor/MqttPublishRow.h"
 
 #include "device/ZOTzot.h"
 #include "monitor/MonitorUnit.h"
@@ -177,6 +178,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     PlotWindow = new TPlotWindow(Plot, "MonitorPlot", "Мониторинг — ЗОТ-1C", this);
     DetachButton = new QPushButton("В отдельном окне");
     DetachButton->setObjectName("MonitorDetach");
+    Mqtt = new TMqttPublishRow;
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Период:"));
@@ -217,6 +219,7 @@ TMonitorPage::TMonitorPage(TMonitorLine line, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(middle, 1);
     layout->addLayout(log);
+    layout->addWidget(Mqtt);
     layout->addLayout(bottom);
 
     connect(StartButton, &QPushButton::clicked, this, &TMonitorPage::Start);
@@ -344,6 +347,9 @@ void TMonitorPage::Start() {
             ShowMessage(this, TMsgKind::Information, LogTornRowText(*job.Log, codePage),
                         TMsgButtons::Ok);
     }
+    std::unique_ptr<TMqttLink> mqtt;
+    if (!Mqtt->MakeLink(mqtt, job.MqttPrefix)) return;
+    job.Mqtt = mqtt_ = std::move(mqtt);
     job.Channel = line_.Channel;
     job.Unit = line_.Unit();
     job.PacketMode = line_.Driver->PacketMode();
@@ -372,6 +378,7 @@ void TMonitorPage::SetRunning(bool running) {
     LogFile->setEnabled(!running);
     LogBrowse->setEnabled(!running);
     LogCodePage->setEnabled(!running);
+    Mqtt->SetRunning(running);
     RefreshButton->setEnabled(!running);
     // The list keeps showing the latest values; only its ticks are fixed while it polls.
     for (int i = 0; i < Variables->count(); ++i) {
@@ -390,6 +397,7 @@ void TMonitorPage::OnSample(const TMonitorSample& sample) {
     const double time = std::chrono::duration<double>(sample.Time.time_since_epoch()).count();
     Plot->AddPoint(time, values);
     ShowLatest(sample);
+    if (mqtt_) Mqtt->ShowState(mqtt_->State());
     const QString when =
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000)).toString("hh:mm:ss");
     State->setText(QString(Msg::MonitorSample)
@@ -419,6 +427,8 @@ void TMonitorPage::ShowItem(QListWidgetItem* item, const QString& value) {
 
 void TMonitorPage::OnFinished(const std::string& why) {
     worker_.Join();
+    if (mqtt_) Mqtt->ShowState(mqtt_->State(), true);
+    mqtt_.reset();
     SetRunning(false);
     ShowStopped(why.empty()
                     ? QString(Msg::MonitorStoppedCount).arg(samples_).arg(gaps_)

@@ -18,6 +18,7 @@ class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 class TOpenProtocolDriver;
+class TMqttPublishRow;
 class TPlotWindow;
 class TTrendPlot;
 
@@ -66,6 +67,7 @@ public:
     QPushButton* DetachButton; // "В отдельном окне"
     TTrendPlot* Plot;
     TPlotWindow* PlotWindow;
+    TMqttPublishRow* Mqtt; // "Публикация MQTT"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,4 +93,5 @@ private:
     QString listNote_;     // why the list lacks the sensors; empty when it has them
     int samples_ = 0;
     int gaps_ = 0;
+    std::shared_ptr<TMqttLink> mqtt_; // the run's broker, or null
 };

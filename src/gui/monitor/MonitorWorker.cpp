@@ -1,6 +1,7 @@
 #include "gui/monitor/MonitorWorker.h"
 
 #include "monitor/MonitorRun.h"
+#include "publish/SamplePublisher.h"
 
 #include <QThread>
 
@@ -85,6 +86,11 @@ void TMonitorWorker::Start(TMonitorJob job) {
         TMonitorJob& job = *shared;
         TFlagCancel stop(stop_);
         TMonitorSampler sampler(driver, job.Unit, job.Names);
+        std::optional<TSamplePublisher> publisher;
+        if (job.Mqtt) {
+            publisher.emplace(*job.Mqtt, job.MqttPrefix, job.Names, driver, job.Unit);
+            publisher->Begin();
+        }
         std::string why;
         RunMonitor(sampler, std::chrono::seconds(job.PeriodSeconds), 0, stop,
                    [&](const TMonitorSample& sample) {
@@ -92,10 +98,14 @@ void TMonitorWorker::Start(TMonitorJob job) {
                            why = job.Log->Why();
                            stop_ = true; // a log that cannot be kept ends the run
                        }
+                       if (publisher) publisher->Publish(sample);
                        QMetaObject::invokeMethod(
                            receiver_, [call = calls_.Sample, sample] { call(sample); },
                            Qt::QueuedConnection);
                    });
+        // The queue gets a moment to empty while the broker is there; without it the rest
+        // is dropped at once rather than holding up the stop.
+        if (job.Mqtt) job.Mqtt->Finish(job.Mqtt->State().Connected ? 2000 : 0);
         return std::function<void()>([call = calls_.Finished, why] { call(why); });
     });
 }

@@ -8,6 +8,7 @@
 #include "monitor/MonitorCsvLog.h"
 #include "monitor/MonitorSampler.h"
 #include "monitor/MonitorUnit.h"
+#include "publish/MqttLink.h"
 #include "serial/LineOwner.h"
 
 #include <QObject>
@@ -29,6 +30,8 @@ struct TMonitorJob {
     std::vector<std::string> Names;
     int PeriodSeconds = 5;
     std::unique_ptr<TMonitorCsvLog> Log; // open, or null without a log
+    std::shared_ptr<TMqttLink> Mqtt;     // the broker the samples go to, or null
+    std::string MqttPrefix;
 };
 
 class TMonitorWorker : public QObject {

@@ -8,7 +8,9 @@ namespace {
 
 const std::set<std::string> ValueOptions = {"config", "port",   "unit",  "format",
                                             "step",   "from",   "to",    "columns",
-                                            "out",    "period", "count", "encoding"};
+                                            "out",    "period", "count", "encoding",
+                                            "mqtt",   "mqtt-prefix", "mqtt-user",
+                                            "mqtt-password-file"};
 const std::set<std::string> FlagOptions = {"verbose", "help", "pack", "version", "dry-run"};
 
 } // namespace

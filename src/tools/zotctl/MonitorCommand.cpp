@@ -1,9 +1,12 @@
-// zotctl monitor [--period S] [--count N] [--out FILE] [--encoding utf-8|cp1251] NAME...
+// zotctl monitor [--period S] [--count N] [--out FILE] [--encoding utf-8|cp1251]
+//               [--mqtt URL [--mqtt-prefix P] [--mqtt-user U] [--mqtt-password-file F]] NAME...
 
+#include "CtlMqtt.h"
 #include "CtlOutput.h"
 
 #include "monitor/MonitorCsvLog.h"
 #include "monitor/MonitorRun.h"
+#include "publish/SamplePublisher.h"
 #include "text/Cp1251.h"
 
 #include <algorithm>
@@ -72,6 +75,7 @@ int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& word
     const int32_t count = context.Args.GetInt("count", 0);
     if (count < 0) throw ECtlUsage("--count: the number of samples is 0 (no limit) or more");
     const TLogCodePage encoding = Encoding(context.Args);
+    const TCtlMqtt mqtt = CtlMqttFromArgs(context.Args);
 
     TMonitorCsvLog log;
     const std::string out = context.Args.Get("out");
@@ -87,6 +91,12 @@ int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& word
     }
     TZOT& zot = context.Unit();
     TMonitorSampler sampler(context.Driver(), zot.DeviceNumber(), names);
+    std::optional<TSamplePublisher> publisher;
+    TMqttReport report(mqtt, std::cerr);
+    if (mqtt.Link) {
+        publisher.emplace(*mqtt.Link, mqtt.Prefix, names, context.Driver(), zot.DeviceNumber());
+        publisher->Begin();
+    }
 
     context.Out << MonitorCsvHeader(names) << std::endl;
     const TInterruptGuard guard;
@@ -102,7 +112,15 @@ int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& word
                 logFailure = log.Why();
                 interrupted = true; // a log that cannot be kept ends the run
             }
+            if (publisher) {
+                publisher->Publish(sample);
+                report.Changes();
+            }
         });
+    report.Finish();
+    if (publisher && publisher->Unpublished() > 0)
+        std::cerr << "zotctl: MQTT: " << publisher->Unpublished()
+                  << " samples not published: the unit never gave its serial number" << std::endl;
     if (!logFailure.empty()) throw ECtlFailure("cannot write " + out + ": " + logFailure);
     context.Require(taken == 0 || complete > 0,
                     "in any of the " + std::to_string(taken) + " samples");
@@ -111,7 +129,9 @@ int RunMonitorCommand(TCtlContext& context, const std::vector<std::string>& word
 
 const TCtlCommandRegistration registration({
     .Name = "monitor",
-    .Usage = "monitor [--period S] [--count N] [--out FILE] [--encoding utf-8|cp1251] NAME...",
+    .Usage = "monitor [--period S] [--count N] [--out FILE] [--encoding utf-8|cp1251]\n"
+             "                 [--mqtt URL [--mqtt-prefix P] [--mqtt-user U]\n"
+             "                 [--mqtt-password-file F]] NAME...",
     .Help = "Reads the named variables (FLOW, RATE, TEMPERATURE, HUMIDITY, STATUS, RESOURCE,\n"
             "S001_VALUE ... S032_VALUE) every S seconds (1..3600, default 5) and prints one CSV\n"
             "row a sample: a header line first, then the sample's time (ISO 8601, local time with\n"
@@ -122,8 +142,17 @@ const TCtlCommandRegistration registration({
             "the disk per sample, in the --encoding given (default utf-8). A FILE whose header\n"
             "names other columns is refused; a last row cut short (a crash, a full disk) is\n"
             "removed, with a line on stderr. Exit status 1 when not one sample was answered\n"
-            "whole.",
-    .Options = {"period", "count", "out", "encoding"},
+            "whole.\n"
+            "--mqtt mqtt://HOST[:PORT] also publishes each sample to that MQTT broker (port\n"
+            "1883 by default): a retained message per variable on P/SERIAL/NAME with the\n"
+            "unit's value text (null for a gap), and the sample as JSON on P/SERIAL/sample\n"
+            "(QoS 1), P being --mqtt-prefix (default zot1c) and SERIAL the unit's SERIALN.\n"
+            "The user name is --mqtt-user or $ZOT_MQTT_USER, the password $ZOT_MQTT_PASSWORD\n"
+            "or the first line of --mqtt-password-file. While the broker is not reachable\n"
+            "polling and the log go on and up to 10000 messages are queued (the oldest\n"
+            "dropped first, counted on stderr), sent in order once it is back.",
+    .Options = {"period", "count", "out", "encoding", "mqtt", "mqtt-prefix", "mqtt-user",
+                "mqtt-password-file"},
     .Order = 35,
     .Run = RunMonitorCommand,
 });
