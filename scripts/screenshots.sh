@@ -22,6 +22,9 @@ ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
 ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
   QT_QPA_PLATFORM=offscreen "$build/tests/gui/ConfigWindowTest" \
   --gtest_filter='*ComparisonWritesOnlyTheTickedRows' >/dev/null
+ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \
+  QT_QPA_PLATFORM=offscreen "$build/tests/gui/DeviceNumberTest" \
+  --gtest_filter='*SearchFindsTheUnitsAndTheOneChosenIsApplied' >/dev/null
 # The monitor after some minutes (ZOT_MONITOR_SECONDS, default 180), the archive chart, and the
 # guide's pictures of a partial archive, a read without answer and the password window.
 ZOT_SCREENSHOT_DIR="$root/docs" ZOTSIM="$build/src/tools/zotsim/zotsim" \

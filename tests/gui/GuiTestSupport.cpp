@@ -45,11 +45,12 @@ std::string TProgramDir::Path() const {
     return FDir.path().toStdString() + "/";
 }
 
-void TProgramDir::WriteSettings(const std::string& port, const std::string& rate) const {
+void TProgramDir::WriteSettings(const std::string& port, const std::string& rate,
+                                const std::string& latency) const {
     std::ofstream file(SettingsFile(), std::ios::binary);
     file << "PortNumber=" << port << "\r\nTransferRate=" << rate
-         << "\r\nStopBits=1 bit\r\nParitet=None\r\nLatencyPeriod=Approximately 0.25 second"
-            "\r\nDTRControl=Disable\r\nRTSControl=Disable\r\nWriteTimeOutMultiplier=0"
+         << "\r\nStopBits=1 bit\r\nParitet=None\r\nLatencyPeriod=" << latency
+         << "\r\nDTRControl=Disable\r\nRTSControl=Disable\r\nWriteTimeOutMultiplier=0"
             "\r\nWriteTimeOutConstant=0\r\n";
 }
 

@@ -61,7 +61,8 @@ public:
     std::string Path() const; // with a trailing "/"
     std::string SettingsFile() const { return Path() + "commport.cfg"; }
     // Writes a settings file with this port and the usual other settings.
-    void WriteSettings(const std::string& port, const std::string& rate = "9600 baud") const;
+    void WriteSettings(const std::string& port, const std::string& rate = "9600 baud",
+                       const std::string& latency = "Approximately 0.25 second") const;
     std::string ReadSettings() const;
 
 private:

@@ -47,7 +47,7 @@ port=$(head -n 1 <<<"$ports")
 
 # line typed | words offered (all of them) | words not offered
 cases=(
-  "Z |read write config sync-clock monitor archive convert passwords ports|--port"
+  "Z |read write config sync-clock monitor archive convert passwords ports scan|--port"
   "Z re|read|write ports"
   "Z read |common net sensors coefs data archive-info|read --port"
   "Z write s|sensors|archive-info net"
@@ -67,6 +67,8 @@ cases=(
   "Z monitor S03|S030_VALUE S032_VALUE|S001_VALUE"
   "Z --config $work/comm|$work/commport.cfg|"
   "Z --unit ||"
+  "Z scan --f|--from --format|--period"
+  "Z scan --from 3 --to ||"
 )
 if [[ -n $port ]]; then
   cases+=("Z --port |$port|read" "Z --port ${port:0:${#port}-1}|$port|" "Z --port=${port:0:6}|$port|")

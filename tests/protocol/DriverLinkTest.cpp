@@ -347,6 +347,22 @@ TEST_F(DriverLinkTest, RequestForAnotherUnitGoesUnanswered) {
     EXPECT_NE(list.Locate(0)->Value, "");
 }
 
+// Units 5 and 9 on one line, and with each request the other unit answers too, first: a read
+// addressed to one of them takes only that number's frame, never the other's that came before.
+TEST_F(DriverLinkTest, ReadOnASharedLineTakesOnlyTheAskedUnitsFrame) {
+    Start({"--units", "5,9", "--fault", "crosstalk"});
+    for (const auto& [unit, serial] : {std::pair{5, "100005"}, std::pair{9, "100009"}}) {
+        TOPVarList list = List({{"SERIALN", ""}});
+        ASSERT_TRUE(driver.ReadVars(static_cast<uint8_t>(unit), list)) << sim->Log();
+        EXPECT_EQ(list.Locate(0)->Value, serial) << unit;
+        // one attempt: the other unit's frame came and was passed over
+        EXPECT_EQ(views.Terminal.Lines.back(), std::string("<- SERIALN=") + serial + ";");
+        EXPECT_EQ(std::count(views.Terminal.Lines.begin(), views.Terminal.Lines.end(),
+                             "-> SERIALN=??;"),
+                  unit == 5 ? 1 : 2);
+    }
+}
+
 TEST_F(DriverLinkTest, ReplyAfterTheTailOfAnEarlierOneIsTaken) {
     // The first attempt reads half a reply and waits a whole read for the rest in vain; the
     // rest comes while the second attempt waits, right before that attempt's own reply.

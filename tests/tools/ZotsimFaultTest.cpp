@@ -57,6 +57,35 @@ TEST(ZotsimFaults, SwappedAddressesWithGoodCheckValues) {
     EXPECT_EQ(Pairs(*reply).count("SERIALN"), 1u);
 }
 
+// Another unit answers as well, first: the next number of the line, or the number after a
+// lone unit's with that unit's values.
+TEST(ZotsimFaults, CrosstalkPutsAnotherUnitsAnswerFirst) {
+    struct Case {
+        std::vector<std::string> args;
+        uint8_t asked, other;
+        const char* otherSerial;
+    };
+    const Case cases[] = {
+        {{"--units", "5,9"}, 5, 9, "100009"},
+        {{"--units", "5,9"}, 9, 5, "100005"},
+        {{"--unit", "3"}, 3, 4, "100003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.asked));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--fault", "crosstalk"});
+        SimLine line(args);
+        const Received r = line.Exchange("SERIALN=??;", c.asked);
+        ProtocolPacket first, own;
+        size_t firstEnd = 0, ownEnd = 0;
+        ASSERT_EQ(FindReply(r.bytes, c.other, PCAddress, first, &firstEnd), TReplySearch::Found);
+        ASSERT_EQ(FindReply(r.bytes, c.asked, PCAddress, own, &ownEnd), TReplySearch::Found);
+        EXPECT_LT(firstEnd, ownEnd);
+        EXPECT_EQ(Pairs(first).at("SERIALN"), c.otherSerial);
+        EXPECT_EQ(Pairs(own).at("SERIALN"), std::to_string(100000 + c.asked));
+    }
+}
+
 TEST(ZotsimFaults, ReplySplitIntoTwoBurstsWithAGap) {
     SimLine unit({"--fault", "split", "--gap-ms", "1500"});
     ASSERT_TRUE(unit.Line().Send(Request("SERIALN=??;")));
@@ -129,6 +158,11 @@ struct BadCommandLine {
 TEST(ZotsimCommandLine, BadOptionsAreRefusedWithAMessage) {
     const BadCommandLine cases[] = {
         {{"--unit", "300"}, "--unit"},
+        {{"--units", "1,x"}, "'x' is not a number from 0 to 255"},
+        {{"--units", "1,,2"}, "'' is not a number"},
+        {{"--units", "5,256"}, "'256' is not a number"},
+        {{"--units", "5,1,5"}, "unit 5 is given twice"},
+        {{"--unit", "1,2"}, "--unit"},
         {{"--fault", "melt"}, "unknown fault"},
         {{"--rate", "0.5"}, "needs a --fault"},
         {{"--fault", "late", "--rate", "2"}, "probability"},

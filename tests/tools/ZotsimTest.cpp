@@ -151,6 +151,27 @@ TEST(Zotsim, RequestForAnotherUnitIsIgnored) {
     EXPECT_EQ(reply->Destination, PCAddress);
 }
 
+// Several units on one line: each answers only its own number, from that number, with values
+// of its own; a number nobody has gets no answer.
+TEST(Zotsim, SeveralUnitsOnOneLineEachAnswerTheirOwnNumber) {
+    SimLine line({"--units", "9,1,5", "--set", "NUMOFSENSORS=7"});
+    std::map<std::string, std::string> flows;
+    for (const uint8_t unit : {1, 5, 9}) {
+        SCOPED_TRACE(int(unit));
+        const auto reply = Parsed(line.Exchange("SERIALN=??;FLOW=??;NUMOFSENSORS=??;", unit));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->Source, unit);
+        EXPECT_EQ(reply->Destination, PCAddress);
+        const auto pairs = Pairs(*reply);
+        EXPECT_EQ(pairs.at("SERIALN"), std::to_string(100000 + unit));
+        EXPECT_EQ(pairs.at("NUMOFSENSORS"), "7"); // the other options apply to every unit
+        flows[pairs.at("FLOW")] = pairs.at("SERIALN");
+    }
+    EXPECT_EQ(flows.size(), 3u); // the measurements differ from unit to unit
+    for (const uint8_t silent : {0, 2, 4, 10})
+        EXPECT_TRUE(line.Exchange("SERIALN=??;", silent, kSilence).bytes.empty()) << int(silent);
+}
+
 TEST(Zotsim, DamagedFramesAreIgnoredAndStrayBytesSkipped) {
     SimLine unit;
     std::vector<uint8_t> bad = BuildFrame(Request("SERIALN=??;"));

@@ -236,7 +236,11 @@ bool TOpenProtocolDriver::WriteVars(uint8_t unit, TOPVarList& list) {
     return Transact(unit, list, true);
 }
 
-bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
+bool TOpenProtocolDriver::ProbeVars(uint8_t unit, TOPVarList& list) {
+    return Transact(unit, list, false, TRetry::OnlyDamaged);
+}
+
+bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write, TRetry retry) {
     cancelled_ = false;
     exchanged_ = false;
     lastFault_ = TLinkFault::None;
@@ -245,7 +249,7 @@ bool TOpenProtocolDriver::Transact(uint8_t unit, TOPVarList& list, bool write) {
     bool ok = true;
     if (progressBar_ != nullptr && list.Count() > 0) progressBar_->ShowCount(0, list.Count());
     for (int32_t position = 0; position < list.Count();) {
-        if (!CarryRequest(unit, list, NextRequestItems(list, position, write), write)) {
+        if (!CarryRequest(unit, list, NextRequestItems(list, position, write), write, retry)) {
             ok = false;
             break;
         }
@@ -272,7 +276,7 @@ std::vector<int32_t> TOpenProtocolDriver::NextRequestItems(TOPVarList& list, int
 }
 
 bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vector<int32_t> asked,
-                                       bool write) {
+                                       bool write, TRetry retry) {
     for (int failures = 0; !asked.empty();) {
         std::string text;
         for (int32_t position : asked)
@@ -311,7 +315,7 @@ bool TOpenProtocolDriver::CarryRequest(uint8_t unit, TOPVarList& list, std::vect
                            &noValueAnswers_);
             lastAnswered_ += answered;
             failures = 0;
-        } else if (++failures == Attempts) {
+        } else if (++failures == Attempts || (retry == TRetry::OnlyDamaged && !badChecksum_)) {
             lastFault_ = attemptFault_;
             return false;
         }

@@ -197,6 +197,10 @@ public:
     // the unit refuses is never hidden among others; stores what the unit echoes back. As
     // ReadVars otherwise.
     bool WriteVars(uint8_t unit, TOPVarList& list);
+    // As ReadVars, but a request that nothing answers (silence, or only frames from other
+    // units) is not asked again: one attempt, so that a search of the line spends one read
+    // time-out on a number nobody has. A damaged frame still gets the usual three attempts.
+    bool ProbeVars(uint8_t unit, TOPVarList& list);
 
     // Whether a valid reply frame answers the request of the attempt.
     using TReplyTest = std::function<bool(const ProtocolPacket& reply)>;
@@ -231,11 +235,14 @@ public:
     bool CancelRequested() { return cancelButton_ != nullptr && cancelButton_->CancelRequested(); }
 
 private:
-    bool Transact(uint8_t unit, TOPVarList& list, bool write);
+    // Whether a request that nothing answered is asked again (ReadVars, WriteVars) or not.
+    enum class TRetry { Always, OnlyDamaged };
+    bool Transact(uint8_t unit, TOPVarList& list, bool write, TRetry retry = TRetry::Always);
     // The positions of the next request's items from position on; position moves past them.
     std::vector<int32_t> NextRequestItems(TOPVarList& list, int32_t& position, bool write) const;
     // Carries the items at the positions asked until the unit has answered every one of them.
-    bool CarryRequest(uint8_t unit, TOPVarList& list, std::vector<int32_t> asked, bool write);
+    bool CarryRequest(uint8_t unit, TOPVarList& list, std::vector<int32_t> asked, bool write,
+                      TRetry retry);
     // Polls the cancel control before every exchange but a transaction's first.
     bool StopRequested();
     void Send(const ProtocolPacket& request);

@@ -139,6 +139,16 @@
     X(PlotImageReplace, "Файл %1 уже существует. Заменить его?")                                 \
     X(PlotImageNotDrawn, "Не удалось построить изображение графика для файла %1.")               \
     X(PlotImageNotSaved, "Не удалось сохранить изображение в файл %1: %2")                       \
+    /* The unit number and the search of the line. */                                         \
+    X(SearchAsking, "Опрашивается прибор № %1 (%2 из %3), найдено: %4")                          \
+    X(SearchDone, "Поиск закончен, найдено приборов: %1")                                        \
+    X(SearchNoneFound, "Приборы не найдены (%1)")                                                \
+    X(SearchStopped, "Поиск остановлен; список неполон (%1)")                                    \
+    X(SearchCut, "Поиск прерван: %1; список неполон (%2)")                                       \
+    X(SearchAsked, "опрошены № %1–%2")                                                           \
+    X(SearchReversed, "Первый номер больше последнего: поиск не начат")                          \
+    X(SearchRow, "№ %1 — серийный номер %2")                                                     \
+    X(SearchNoSerial, "не сообщён")                                                              \
     /* Configuration files. */                                                                  \
     X(ConfigReadCancelled, "Чтение конфигурации отменено. ")                                     \
     X(ConfigGroupUnanswered, "Прибор ответил не на все запросы группы «%1». ")                   \

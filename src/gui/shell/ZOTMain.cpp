@@ -120,9 +120,10 @@ TMainForm::TMainForm(QWidget* parent)
     FDriver->SetCancelButton(nullptr);
     FDriver->SetPacketMode(PackedExchangeItem->isChecked() ? 0 : 1);
     FReadCancel = std::make_unique<TReadCancel>(WaitWindow);
-    // The device model on the driver, unit number 1; the monitor page on the same line.
+    // The device model on the driver, at the unit number the operator last chose (1 at first);
+    // the monitor page on the same line.
     FDevice = std::make_unique<TZOT>(FDriver.get());
-    ApplyDeviceNumber(1);
+    ApplyDeviceNumber(LoadDeviceNumber());
     BuildMonitorPage();
     // The archive selection dialog, hidden until an archive read.
     CreateArchiveParamSelector();
@@ -210,7 +211,7 @@ void TMainForm::BuildMenu() {
     file->addSeparator();
     N4 = file->addAction("&Выход");
     QMenu* settings = menuBar()->addMenu("&Настройки");
-    settings->addAction("&Номер прибора");
+    DeviceNumberItem = settings->addAction("&Номер прибора");
     settings->addSeparator();
     RS2321 = settings->addAction("Н&астройки RS-232");
     PackedExchangeItem = settings->addAction("Пакетный обмен");
@@ -335,6 +336,8 @@ void TMainForm::ConnectHandlers() {
         FDriver->SetPacketMode(packed ? 0 : 1);
     });
     connect(N2, &QAction::triggered, this, [this] { RunAction(acAccessLevel); });
+    connect(DeviceNumberItem, &QAction::triggered, this, [this] { RunAction(acDeviceNumber); });
+    connect(ToolButton4, &QAction::triggered, this, [this] { RunAction(acDeviceNumber); });
     connect(N9, &QAction::triggered, this, [this] { RunAction(acAbout); });
     connect(GuideItem, &QAction::triggered, this, [this] { OpenOperatorGuide(this); });
     connect(ToolButton1, &QAction::triggered, this, &TMainForm::ToolButton1Click);
@@ -480,6 +483,9 @@ void TMainForm::RunAction(unsigned char action) {
             break;
         case acSaveConfigFile:
             RunSaveConfigFile();
+            break;
+        case acDeviceNumber:
+            RunDeviceNumber();
             break;
         case acReadSensorSetup:
         case acReadSensorCoefs:

@@ -66,6 +66,7 @@ enum TActionCode : unsigned char {
     acExit = 18,
     acLoadConfigFile = 19,
     acSaveConfigFile = 20,
+    acDeviceNumber = 21,
 };
 
 enum TOperationState : unsigned char { osIdle = 0, osReading = 1, osWriting = 2 };
@@ -106,6 +107,7 @@ public:
     void ApplyPrivilege(const std::string& privilege);
 
     // Menu.
+    QAction* DeviceNumberItem;   // "&Номер прибора", as the tool button "Изменить номер прибора"
     QAction* SaveConfigItem;     // "&Сохранить конфигурацию"
     QAction* N4;                 // "&Выход"
     QAction* RS2321;             // "Н&астройки RS-232"
@@ -253,6 +255,11 @@ private:
     void RunLoadArchiveFile();
     void RunSaveArchiveFile();
     void ApplyDeviceNumber(unsigned char number);
+    // The unit number window and its search of the line (ZOTMainUnit.cpp): a new number is
+    // applied, kept for the user, and the values read from the previous number are dropped.
+    void RunDeviceNumber();
+    // Every group's values and pages emptied: they came from another unit.
+    void ForgetUnitValues();
     // Configuration files on "Настройки установки" (ZOTMainConfig.cpp): saved from a fresh
     // read of every configuration group, or compared with the unit and restored through the
     // comparison window, only for groups whose sub-pages this access level shows.

@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<FaultKind, const char*>, 7> kFaultNames{{
+constexpr std::array<std::pair<FaultKind, const char*>, 8> kFaultNames{{
     {FaultKind::NoReply, "no-reply"},
     {FaultKind::BadCheck, "bad-check"},
     {FaultKind::Swap, "swap"},
@@ -17,6 +18,7 @@ constexpr std::array<std::pair<FaultKind, const char*>, 7> kFaultNames{{
     {FaultKind::Garbage, "garbage"},
     {FaultKind::Late, "late"},
     {FaultKind::Hangup, "hangup"},
+    {FaultKind::Crosstalk, "crosstalk"},
 }};
 
 std::optional<FaultKind> FaultByName(const std::string& name) {
@@ -79,8 +81,7 @@ struct IntOption {
     long low, high;
 };
 
-constexpr std::array<IntOption, 7> kIntOptions{{
-    {"--unit", &SimOptions::unit, 0, 255},
+constexpr std::array<IntOption, 6> kIntOptions{{
     {"--baud", &SimOptions::baud, 1, 4000000},
     {"--delay-ms", &SimOptions::delayMs, 0, 600000},
     {"--gap-ms", &SimOptions::gapMs, 0, 600000},
@@ -99,9 +100,9 @@ const char* FaultName(FaultKind kind) {
 
 namespace {
 
-constexpr std::array<const char*, 11> kTextOptions{
-    "--link",  "--device", "--seed",  "--set",   "--reply-as", "--refuse",
-    "--no-value", "--fault", "--rate", "--count", "--after"};
+constexpr std::array<const char*, 13> kTextOptions{
+    "--link",  "--device", "--seed",  "--set",   "--reply-as", "--refuse", "--no-value",
+    "--fault", "--rate",   "--count", "--after", "--unit",     "--units"};
 
 bool TakesValue(const std::string& name) {
     for (const auto& opt : kIntOptions)
@@ -125,6 +126,27 @@ std::string ApplyFaultModifier(const std::string& name, const std::string& value
     return "";
 }
 
+// The unit numbers of --unit N or --units A,B,...: each 0..255, none twice; kept ascending.
+std::string ParseUnits(const std::string& name, const std::string& value, SimOptions& o) {
+    std::vector<int> units;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = name == "--units" ? value.find(',', start) : std::string::npos;
+        const std::string piece = value.substr(start, comma - start);
+        long number = 0;
+        if (!ParseInt(piece, 0, 255, number))
+            return name + ": '" + piece + "' is not a number from 0 to 255";
+        if (std::find(units.begin(), units.end(), number) != units.end())
+            return name + ": unit " + piece + " is given twice";
+        units.push_back(static_cast<int>(number));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::sort(units.begin(), units.end());
+    o.units = units;
+    return "";
+}
+
 // Applies an option with its value; gives the error, or an empty text.
 std::string ApplyOption(const std::string& name, const std::string& value, SimOptions& o) {
     for (const auto& opt : kIntOptions) {
@@ -136,7 +158,9 @@ std::string ApplyOption(const std::string& name, const std::string& value, SimOp
         o.*opt.field = static_cast<int>(v);
         return "";
     }
-    if (name == "--link") {
+    if (name == "--unit" || name == "--units") {
+        return ParseUnits(name, value, o);
+    } else if (name == "--link") {
         o.link = value;
     } else if (name == "--device") {
         o.device = value;
@@ -201,7 +225,7 @@ std::string SimHelpText() {
     return R"(Usage: zotsim [options]
 A simulated ZOT-1C unit. It opens a pseudo-terminal, points a symbolic link at it, prints
 the link's path on one line once it is ready, and answers the Open Protocol requests sent
-to its unit number until it gets SIGINT or SIGTERM (the link is then removed).
+to its unit number (or numbers) until it gets SIGINT or SIGTERM (the link is then removed).
 
 Line:
   --link PATH        symbolic link to the pseudo-terminal (default /tmp/zotsim-tty)
@@ -211,6 +235,10 @@ Line:
                      on a --device, 9600 when not given)
   --delay-ms MS      processing time before each reply (default 5)
   --unit N           unit number answered, 0..255 (default 1)
+  --units A,B,...    several units on the one line (an RS-485 bus), each answering only the
+                     requests sent to its own number; replaces --unit. Unit N's values (its
+                     SERIALN, series and archive) come from the seed S + N - 1, so they
+                     differ; every other option applies to all of them
   --watch-stdin      also stop when standard input reaches end of file
   --quiet            no log of requests and replies on stderr
   --version          print the version and stop
@@ -218,7 +246,8 @@ Line:
 Data:
   --sensors N        NUMOFSENSORS, 0..32 (default 4)
   --records M        NUMOFRECORDS, archive records 1..M, 0 for none (default 100)
-  --seed S           seed of the archive series, the live values and the fault rates (default 1)
+  --seed S           seed of the archive series, the live values and the fault rates
+                     (default 1); SERIALN is 100000 + (S + N - 1) mod 900000 for unit N
   --set NAME=VALUE   fix a variable's value text (it no longer changes over time); may repeat
   --reply-as NAME=OTHER
                      take a request item for NAME as one for OTHER: the reply names OTHER
@@ -238,12 +267,16 @@ Faults (each --fault may be followed by --rate, --count and --after, which apply
                        late       the reply goes out --late-ms later than due
                        hangup     the line is hung up (a new pseudo-terminal takes the link;
                                   on a --device, DTR drops for half a second)
+                       crosstalk  another unit answers the request too, just before the unit
+                                  asked: the next number of --units (after the last, the
+                                  first); with one unit, number N + 1 with unit N's values
   --rate P           probability that a request is hit, 0..1 (default 1: every request)
   --count N          hit the next N requests only (default: no limit)
   --after K          answer the first K requests normally, then start hitting
   --gap-ms MS        gap between the two bursts of a split reply (default 200)
   --late-ms MS       extra delay of a late reply (default 1000)
-  Requests are counted from 1, every frame addressed to this unit with good check values.
+  Requests are counted from 1, every frame addressed to a simulated unit with good check
+  values (with several units, one count for all of them).
   With several faults the first one on the command line that hits a request applies.
   A request that gets no reply, or a hang-up, is still carried out.
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-enum class FaultKind { NoReply, BadCheck, Swap, Split, Garbage, Late, Hangup };
+enum class FaultKind { NoReply, BadCheck, Swap, Split, Garbage, Late, Hangup, Crosstalk };
 
 // One fault asked for on the command line. A request may be hit when more than `after`
 // requests came before it; it is then hit with probability `rate`, while hits are left.
@@ -28,7 +28,7 @@ struct WriteRefusal {
 struct SimOptions {
     std::string link = "/tmp/zotsim-tty";
     std::string device; // when set, serve on this port instead of a pseudo-terminal
-    int unit = 1;
+    std::vector<int> units{1}; // --unit N or --units A,B,...: the numbers answered, ascending
     int baud = 0; // 0: replies go out at once
     int delayMs = 5;
     int gapMs = 200;

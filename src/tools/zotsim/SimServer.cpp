@@ -11,9 +11,9 @@ std::string Tag(long request) {
 
 } // namespace
 
-SimServer::SimServer(const SimOptions& options, SimPort& port, SimUnit& unit, SimFaults& faults,
-                     const SimLog& log)
-    : options_(options), port_(port), unit_(unit), faults_(faults), log_(log),
+SimServer::SimServer(const SimOptions& options, SimPort& port, std::map<int, SimUnit>& units,
+                     SimFaults& faults, const SimLog& log)
+    : options_(options), port_(port), units_(units), faults_(faults), log_(log),
       pace_(port.IsPty() && options.baud > 0) {}
 
 void SimServer::LogClientChanges(const SimPort::ClientChanges& c) const {
@@ -39,7 +39,7 @@ void SimServer::HandleFrames(SimTime arrived) {
         if (r == SimFrames::Result::None) return;
         if (r == SimFrames::Result::BadPayload)
             log_.Line("frame with a wrong payload check value ignored");
-        else if (packet.Destination != options_.unit)
+        else if (units_.count(packet.Destination) == 0)
             log_.Line("frame for unit " + std::to_string(packet.Destination) +
                       " ignored: " + SimLog::Printable(PacketText(packet)));
         else
@@ -49,12 +49,17 @@ void SimServer::HandleFrames(SimTime arrived) {
 }
 
 void SimServer::Handle(const ProtocolPacket& request, SimTime arrived) {
-    const std::string tag = Tag(++requests_);
+    std::string tag = Tag(++requests_);
+    if (units_.size() > 1) tag += " unit " + std::to_string(request.Destination);
+    SimUnit& unit = units_.at(request.Destination);
     log_.Line(tag + " <- " +
               (request.Length == 0 ? "(empty frame)" : SimLog::Printable(PacketText(request))));
     const std::optional<FaultKind> fault = faults_.Pick(requests_);
     const std::string mark = fault ? std::string(" [") + FaultName(*fault) + "]" : "";
-    const ProtocolPacket reply = Answer(request);
+    // The other unit takes the request before the one asked does.
+    const std::vector<uint8_t> cross =
+        fault == FaultKind::Crosstalk ? CrosstalkFrame(request, unit) : std::vector<uint8_t>();
+    const ProtocolPacket reply = Answer(request, unit, request.Destination);
     if (fault == FaultKind::NoReply) {
         log_.Line(tag + " -- no reply" + mark);
         return;
@@ -78,7 +83,8 @@ void SimServer::Handle(const ProtocolPacket& request, SimTime arrived) {
         log_.Line(tag + " -- reply lost: nobody has the line open");
         return;
     }
-    const std::vector<uint8_t> bytes = Frame(reply, fault);
+    std::vector<uint8_t> bytes = Frame(reply, fault);
+    bytes.insert(bytes.begin(), cross.begin(), cross.end());
     bool sent = false;
     if (fault == FaultKind::Split) {
         const auto half = static_cast<std::ptrdiff_t>(bytes.size() / 2);
@@ -95,18 +101,25 @@ void SimServer::Handle(const ProtocolPacket& request, SimTime arrived) {
     log_.Line(tag + (sent ? " -> " : " -- not sent (nobody reads the line): ") + text + mark);
 }
 
-ProtocolPacket SimServer::Answer(const ProtocolPacket& request) {
+std::vector<uint8_t> SimServer::CrosstalkFrame(const ProtocolPacket& request, SimUnit& asked) {
+    auto next = units_.upper_bound(request.Destination);
+    if (units_.size() == 1)
+        return BuildFrame(Answer(request, asked, (request.Destination + 1) % 256));
+    if (next == units_.end()) next = units_.begin();
+    return BuildFrame(Answer(request, next->second, next->first));
+}
+
+ProtocolPacket SimServer::Answer(const ProtocolPacket& request, SimUnit& unit, int from) {
     ProtocolPacket reply;
-    reply.Source = static_cast<uint8_t>(options_.unit);
+    reply.Source = static_cast<uint8_t>(from);
     reply.Destination = request.Source;
     if (request.Length == 0) return reply; // an empty frame is answered with an empty frame
     std::string text;
     for (const TVarAssignment& item : ParseAssignments(PacketText(request))) {
         if (item.Name.empty()) continue;
-        const std::string name = unit_.AnsweredName(item.Name);
-        const std::string value = item.Value == "??"
-                                      ? unit_.Read(name, item.Qualifier)
-                                      : unit_.Write(name, item.Qualifier, item.Value);
+        const std::string name = unit.AnsweredName(item.Name);
+        const std::string value = item.Value == "??" ? unit.Read(name, item.Qualifier)
+                                                     : unit.Write(name, item.Qualifier, item.Value);
         std::string piece = name;
         if (!item.Qualifier.empty()) piece += ":" + item.Qualifier;
         piece += "=" + value + ";";

@@ -1,8 +1,9 @@
 #pragma once
-// The simulator's loop: reads the line, answers each request addressed to the unit, applies
-// the faults asked for and paces the replies like a line of the given speed.
+// The simulator's loop: reads the line, answers each request addressed to one of its units,
+// applies the faults asked for and paces the replies like a line of the given speed.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@
 
 class SimServer {
 public:
-    SimServer(const SimOptions& options, SimPort& port, SimUnit& unit, SimFaults& faults,
-              const SimLog& log);
+    // units: the simulated units on the line, by number.
+    SimServer(const SimOptions& options, SimPort& port, std::map<int, SimUnit>& units,
+              SimFaults& faults, const SimLog& log);
     // Serves until a stop signal, or the end of standard input when it is watched. The loop is
     // the platform's (SimServerPosix.cpp, SimServerWin32.cpp).
     void Run();
@@ -28,7 +30,7 @@ private:
 
     const SimOptions& options_;
     SimPort& port_;
-    SimUnit& unit_;
+    std::map<int, SimUnit>& units_;
     SimFaults& faults_;
     const SimLog& log_;
     SimFrames frames_;
@@ -41,7 +43,10 @@ private:
     void LogClientChanges(const SimPort::ClientChanges& changes) const;
     void HandleFrames(SimTime arrived);
     void Handle(const ProtocolPacket& request, SimTime arrived);
-    ProtocolPacket Answer(const ProtocolPacket& request);
+    // The reply of unit (its values), sent from number `from`.
+    ProtocolPacket Answer(const ProtocolPacket& request, SimUnit& unit, int from);
+    // The frame another unit sends with a crosstalk fault: the next unit's answer to request.
+    std::vector<uint8_t> CrosstalkFrame(const ProtocolPacket& request, SimUnit& asked);
     std::vector<uint8_t> Frame(const ProtocolPacket& reply, std::optional<FaultKind> fault);
     // Sends the bytes, the last one at start plus their line time when paced.
     bool Send(const std::vector<uint8_t>& bytes, SimTime start);

@@ -99,10 +99,15 @@ long long ArchiveStart() {
 
 } // namespace
 
-SimUnit::SimUnit(const SimOptions& options)
-    : waves_(options.seed), sensors_(options.sensors), records_(options.records), started_(Now()) {
+uint64_t SimUnit::SeedOf(const SimOptions& options, int number) {
+    return options.seed + static_cast<uint64_t>(number) - 1; // unit 0 wraps round: still fixed
+}
+
+SimUnit::SimUnit(const SimOptions& options, int number)
+    : waves_(SeedOf(options, number)), sensors_(options.sensors), records_(options.records),
+      started_(Now()) {
     Add("DATETIME", Kind::Clock, "", Live::Clock);
-    Add("SERIALN", Kind::ReadOnly, std::to_string(100000 + options.seed % 900000));
+    Add("SERIALN", Kind::ReadOnly, std::to_string(100000 + SeedOf(options, number) % 900000));
     Add("STATUS", Kind::ReadOnly, "0", Live::Status);
     Add("DURATIONTIME", Kind::Integer, "60");
     Add("RESOURCE", Kind::ReadOnly, "", Live::Resource);

@@ -15,7 +15,11 @@
 
 class SimUnit {
 public:
-    explicit SimUnit(const SimOptions& options);
+    // Unit number's variables: its values come from the seed plus its number less one.
+    SimUnit(const SimOptions& options, int number);
+
+    // The seed of unit number's values.
+    static uint64_t SeedOf(const SimOptions& options, int number);
 
     // The value a reply carries for a read; "@@" for a name or qualifier the unit does not know.
     std::string Read(const std::string& name, const std::string& qualifier) const;

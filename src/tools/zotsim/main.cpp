@@ -1,6 +1,7 @@
 // zotsim: a simulated ZOT-1C unit on a pseudo-terminal or a serial port (see --help).
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zotsim: %s\n", error.c_str());
         return 1;
     }
-    SimUnit unit(options);
+    std::map<int, SimUnit> units;
+    std::string numbers;
+    for (const int number : options.units) {
+        units.try_emplace(number, options, number);
+        numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+    }
     SimFaults faults(options.faults, options.seed);
-    SimServer server(options, port, unit, faults, log);
+    SimServer server(options, port, units, faults, log);
 
     std::printf("%s\n", port.Name().c_str());
     std::fflush(stdout);
-    log.Line("unit " + std::to_string(options.unit) + " on " + port.LineName() + " (" +
+    log.Line((units.size() > 1 ? "units " : "unit ") + numbers + " on " + port.LineName() + " (" +
              port.Name() + "), " + std::to_string(options.sensors) + " sensors, " +
              std::to_string(options.records) + " records");
     server.Run();
