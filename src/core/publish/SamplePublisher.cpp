@@ -2,9 +2,9 @@
 
 #include "monitor/MonitorUnit.h"
 #include "text/Cp1251.h"
+#include "text/JsonText.h"
 #include "protocol/IsoTime.h"
 
-#include <cstdio>
 #include <regex>
 
 namespace {
@@ -13,23 +13,6 @@ namespace {
 bool IsJsonNumber(const std::string& text) {
     static const std::regex number(R"(-?(0|[1-9]\d*)(\.\d+)?([eE][+-]?\d+)?)");
     return std::regex_match(text, number);
-}
-
-std::string JsonString(const std::string& utf8) {
-    std::string json = "\"";
-    for (const char c : utf8) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            json += escaped;
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <ostream>
 
 std::string Utf8(const std::string& text) {
@@ -21,24 +20,6 @@ TCtlPairs PairsOf(const TOPVarList& list) {
     for (const TOPVarListItem& item : list.Items())
         pairs.emplace_back(Utf8(item.Name), Utf8(item.Value));
     return pairs;
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 void PrintCsv(std::ostream& out, const std::vector<std::string>& header,

@@ -4,6 +4,7 @@
 #include "CtlCommand.h"
 
 #include "text/CsvText.h"
+#include "text/JsonText.h"
 
 #include <string>
 #include <utility>
@@ -25,8 +26,6 @@ void PrintPairs(TCtlContext& context, const TCtlPairs& pairs,
 // A CSV table: header, then rows.
 void PrintCsv(std::ostream& out, const std::vector<std::string>& header,
               const std::vector<std::vector<std::string>>& rows);
-
-std::string JsonString(const std::string& text);
 
 // Whether a file name ends in ".csv", in any case.
 bool IsCsvName(const std::string& fileName);
