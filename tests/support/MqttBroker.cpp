@@ -127,17 +127,32 @@ MqttSubscriber::MqttSubscriber(int port, const std::string& filter, const std::s
     mosquitto_message_callback_set(client_, OnMessage);
     mosquitto_reconnect_delay_set(client_, 1, 1, false);
     if (!user.empty()) mosquitto_username_pw_set(client_, user.c_str(), password.c_str());
-    if (mosquitto_connect(client_, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS ||
-        mosquitto_loop_start(client_) != MOSQ_ERR_SUCCESS) {
+    // The client's network loop runs on a thread of ours rather than one libmosquitto starts,
+    // so the thread sanitizer sees the thread begin and end in code it instruments.
+    mosquitto_threaded_set(client_, true);
+    if (mosquitto_connect(client_, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS) {
         mosquitto_destroy(client_);
         throw std::runtime_error("MqttSubscriber: cannot connect to port " + std::to_string(port));
     }
+    loop_ = std::thread([this] { Loop(); });
 }
 
 MqttSubscriber::~MqttSubscriber() {
+    stop_ = true;
     mosquitto_disconnect(client_);
-    mosquitto_loop_stop(client_, true);
+    loop_.join();
     mosquitto_destroy(client_);
+}
+
+// Serves the connection until stopped; a lost connection is made again a second later (the
+// broker of a test may be stopped and started), which subscribes anew.
+void MqttSubscriber::Loop() {
+    while (!stop_) {
+        if (mosquitto_loop(client_, 100, 1) == MOSQ_ERR_SUCCESS) continue;
+        for (int i = 0; i < 10 && !stop_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stop_) mosquitto_reconnect(client_);
+    }
 }
 
 void MqttSubscriber::OnConnect(mosquitto* client, void* self, int code) {

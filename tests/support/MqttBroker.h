@@ -6,11 +6,13 @@
 
 #include "TempDir.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -68,6 +70,7 @@ private:
     static void OnConnect(mosquitto*, void* self, int code);
     static void OnSubscribe(mosquitto*, void* self, int, int, const int*);
     static void OnMessage(mosquitto*, void* self, const struct mosquitto_message* message);
+    void Loop();
 
     std::string filter_;
     mosquitto* client_ = nullptr;
@@ -75,6 +78,8 @@ private:
     std::condition_variable changed_;
     std::vector<MqttReceived> messages_;
     int subscribed_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread loop_;
 };
 
 // Skips the test when mosquitto is not installed (scripts/deps.sh installs it).
