@@ -66,6 +66,15 @@ Texts Lines(const std::string& text) {
     return lines;
 }
 
+Texts Fields(const std::string& line) {
+    Texts fields;
+    size_t start = 0;
+    for (size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
+        fields.push_back(line.substr(start, end - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
 void ExpectOneLineFailure(const Outcome& o, int status, const std::string& says) {
     EXPECT_EQ(o.status, status);
     EXPECT_EQ(o.out, "");

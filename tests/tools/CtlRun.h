@@ -43,6 +43,8 @@ Outcome RunCtl(const Texts& args, bool terminal = false);
 
 // The lines of a text, each ended by "\n" (a last line without it is left out).
 Texts Lines(const std::string& text);
+// The comma-separated fields of a CSV row without quoted fields, the empty ones kept.
+Texts Fields(const std::string& line);
 
 // A failure is told in one line on standard error, and nothing goes to standard output.
 void ExpectOneLineFailure(const Outcome& o, int status, const std::string& says);

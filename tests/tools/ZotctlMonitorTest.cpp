@@ -19,15 +19,6 @@ namespace {
 const std::regex IsoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
 const std::regex Number(R"(-?\d+(\.\d+)?)");
 
-Texts Fields(const std::string& line) {
-    Texts fields;
-    size_t start = 0;
-    for (size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-        fields.push_back(line.substr(start, end - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 // Every row: an ISO 8601 time, then either all fields numbers or all empty (a gap).
 // Gives the number of gap rows.
 int CheckRows(const Texts& rows, size_t columns) {

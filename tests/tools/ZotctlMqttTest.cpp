@@ -21,15 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Texts Fields(const std::string& line) {
-    Texts fields;
-    size_t start = 0;
-    for (size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-        fields.push_back(line.substr(start, end - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 // A JSON sample as published: its time without the milliseconds (as the CSV row has it), and
 // the value of each name, "null" for a gap.
 struct JsonSample {
